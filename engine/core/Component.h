@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+class Collider;
+
+/// Behaviour attached to a SceneObject, which owns it. Hooks are optional.
+class Component : public Trackable {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  SceneObject& Object() const { return *object_; }
+  Transform& GetTransform() const;
+  Scene& GetScene() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled and its object active in the hierarchy, and not being destroyed.
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroyed_; }
+
+  /// Runs once, before the first Update, when the component is first active.
+  virtual void Start() {}
+  /// Runs every frame while active, after physics.
+  virtual void Update() {}
+  /// A collider entered a trigger on this component's object.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  /// Runs when the component (or its object) is destroyed.
+  virtual void OnDestroy() {}
+  /// Called when IsActiveAndEnabled() turns true / false.
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+
+  /// Calls `fn` after `seconds` under `name`. Runs even while the object is
+  /// hidden; destroying the component cancels it.
+  void Invoke(std::string_view name, float seconds, std::function<void()> fn);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  /// Starts a timed sequence: `step` runs now, and again after the number of
+  /// seconds it returns, until it returns a negative number or is stopped.
+  /// Sequences pause while the object is hidden.
+  void StartSequence(std::string_view name, std::function<float()> step);
+  void StopSequence(std::string_view name);
+  bool IsSequenceRunning(std::string_view name) const;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool wasActive_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace engine {
+namespace {
+
+std::mutex& CapturesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<LogCapture*>& Captures() {
+  static std::vector<LogCapture*> captures;
+  return captures;
+}
+
+std::atomic<bool> gEcho{true};
+
+spdlog::logger& StderrLogger() {
+  // The pattern is the level and the text only: the game's lines are asserted
+  // verbatim, and a timestamp would only get in the way of reading a run.
+  static auto logger = [] {
+    auto l = std::make_shared<spdlog::logger>("slabway", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    l->set_pattern("[%l] %v");
+    l->set_level(spdlog::level::info);
+    return l;
+  }();
+  return *logger;
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::SetEchoToStderr(bool echo) { gEcho = echo; }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  if (gEcho) {
+    auto lvl = level == LogLevel::Info ? spdlog::level::info
+               : level == LogLevel::Warning ? spdlog::level::warn
+                                            : spdlog::level::err;
+    StderrLogger().log(lvl, "{}", text);
+  }
+  std::lock_guard lock(CapturesMutex());
+  for (LogCapture* capture : Captures()) capture->Add(level, text);
+}
+
+LogCapture::LogCapture() {
+  std::lock_guard lock(CapturesMutex());
+  Captures().push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard lock(CapturesMutex());
+  auto& all = Captures();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void LogCapture::Add(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({level, std::string(text)});
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+int LogCapture::Count(LogLevel level, std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& l) { return l.level == level && l.text == text; }));
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+    return l.level == level && l.text.find(fragment) != std::string::npos;
+  });
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+using namespace engine;
+
+TEST(Random, IntegerRangeExcludesTheUpperBound) {
+  Random::Seed(7);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) seen.insert(Random::Range(0, 3));
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  EXPECT_EQ(Random::Range(-4, -3), -4);
+}
+
+TEST(Random, FloatRangeCanReturnBothEnds) {
+  // A narrow lattice check: over many draws of a tiny range the ends come up.
+  Random::Seed(11);
+  float lo = 1.0f, hi = 0.0f;
+  for (int i = 0; i < 200000; ++i) {
+    float v = Random::Range(0.1f, 0.5f);
+    ASSERT_GE(v, 0.1f);
+    ASSERT_LE(v, 0.5f);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  EXPECT_LT(lo, 0.1001f);
+  EXPECT_GT(hi, 0.4999f);
+  EXPECT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
+}
+
+TEST(Random, SeedingRepeatsTheSequence) {
+  Random::Seed(42);
+  int a = Random::Range(0, 1000000);
+  Random::Seed(42);
+  EXPECT_EQ(Random::Range(0, 1000000), a);
+}
+
+TEST(Log, CaptureKeepsExactUtf8Lines) {
+  LogCapture log;
+  Log::Info("退出");
+  Log::Warning("Sound: BG not found!");
+  Log::Error("未找到该UI界面：MainUI");
+  EXPECT_EQ(log.Lines(), (std::vector<LogLine>{{LogLevel::Info, "退出"},
+                                                 {LogLevel::Warning, "Sound: BG not found!"},
+                                                 {LogLevel::Error, "未找到该UI界面：MainUI"}}));
+  EXPECT_EQ(log.Count(LogLevel::Info, "退出"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "退出"), 0);
+}
