@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Image.h"
+#include "engine/assets/Template.h"
+
+namespace engine {
+
+/// Assets by resource path ("Prefabs/Item/Item" → <root>/Prefabs/Item/Item.json),
+/// loaded once and cached. A path that would leave the assets folder ("..",
+/// absolute, a link pointing out) is refused with an error line. Main thread only.
+class Resources {
+ public:
+  /// The assets folder; clears every cache.
+  static void SetRoot(std::filesystem::path folder);
+  static const std::filesystem::path& Root();
+
+  /// The file for a resource path plus extension, or nullopt (error line logged)
+  /// when refused. Does not check that the file exists.
+  static std::optional<std::filesystem::path> Resolve(std::string_view resourcePath, std::string_view extension);
+  /// True when the resolved file exists (no error line for a missing file).
+  static bool Exists(std::string_view resourcePath, std::string_view extension);
+
+  /// Null, with an error line naming the path and the problem, when missing or broken.
+  static const Template* LoadTemplate(std::string_view path);
+  /// Throws AssetError instead (used while loading other assets).
+  static const Template& RequireTemplate(std::string_view path);
+  /// A data asset in JSON. Null with an error line when missing or malformed.
+  static const nlohmann::json* LoadJson(std::string_view path);
+  /// A text asset; tries `extensions` in order. nullopt with an error line when none exists.
+  static std::optional<std::string> LoadText(std::string_view path,
+                                             std::initializer_list<std::string_view> extensions = {".txt", ".tsv"});
+  /// A PNG sprite, decoded to RGBA. Null with an error line when missing or undecodable.
+  static const Image* LoadImage(std::string_view path);
+  /// Raw bytes of <path><extension>; nullopt with an error line when unreadable.
+  static std::optional<std::string> ReadBytes(std::string_view path, std::string_view extension);
+  /// A scene file (a list of root objects). Null with an error line.
+  static const SceneFile* LoadScene(std::string_view path);
+
+  static void ClearCache();
+};
+
+}  // namespace engine
