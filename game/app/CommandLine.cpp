@@ -1,0 +1,85 @@
+#include "game/app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+struct Flag {
+  const char* name;
+  const char* value;  // null for a switch
+  const char* help;
+  std::function<bool(CommandLine&, const std::string&)> apply;
+};
+
+bool ParseFloat(const std::string& text, float& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+bool ParseU64(const std::string& text, std::uint64_t& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--help", nullptr, "show this help and exit",
+       [](CommandLine& c, const std::string&) { return c.help = true; }},
+      {"--headless", nullptr, "run without a window, with a fixed frame time",
+       [](CommandLine& c, const std::string&) { return c.headless = true; }},
+      {"--seconds", "S", "headless: game seconds to run (default 5)",
+       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.seconds) && c.seconds > 0; }},
+      {"--seed", "N", "seed the game's random numbers (default: from the device)",
+       [](CommandLine& c, const std::string& v) {
+         std::uint64_t s = 0;
+         if (!ParseU64(v, s)) return false;
+         c.seed = s;
+         return true;
+       }},
+      {"--data-dir", "DIR", "where progress is stored (default $XDG_DATA_HOME/slabway)",
+       [](CommandLine& c, const std::string& v) { return !(c.dataDir = v).empty(); }},
+      {"--assets", "DIR", "the assets folder (default: the build's assets/)",
+       [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+  CommandLine result;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const Flag* flag = nullptr;
+    for (const auto& f : Flags())
+      if (args[i] == f.name) flag = &f;
+    if (!flag) {
+      error = "unknown option \"" + args[i] + "\"";
+      return std::nullopt;
+    }
+    std::string value;
+    if (flag->value) {
+      if (i + 1 >= args.size()) {
+        error = std::string(flag->name) + " needs a value (" + flag->value + ")";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (!flag->apply(result, value)) {
+      error = "bad value \"" + value + "\" for " + flag->name + " (" + flag->help + ")";
+      return std::nullopt;
+    }
+  }
+  return result;
+}
+
+std::string CommandLine::Usage() {
+  std::string text = "Usage: slabway [options]\n\nSlabway: drive, steer through the gates, bridge the water.\n\nOptions:\n";
+  for (const auto& f : Flags()) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+    left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+    text += left + f.help + "\n";
+  }
+  return text;
+}

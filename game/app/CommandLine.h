@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What the `slabway` binary was asked to do.
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  float seconds = 5.0f;  // headless run length
+  std::optional<std::uint64_t> seed;
+  std::string dataDir;  // empty: the platform's per-user data folder
+  std::string assetsDir;  // empty: the build's assets folder
+
+  /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+  static std::string Usage();
+};
