@@ -38,7 +38,11 @@ struct Parser {
     if (node.Has("template")) {
       std::string path;
       node.Read("template", path);
-      out = Resources::RequireTemplate(path).Root();
+      try {
+        out = Resources::RequireTemplate(path).Root();
+      } catch (const AssetError& e) {
+        throw AssetError(At(pointer) + "/template: " + e.what());
+      }
     } else {
       out.name = defaultName;
     }
