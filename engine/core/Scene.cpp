@@ -66,8 +66,8 @@ void Scene::Register(Component& component) {
   components_.push_back(&component);
 }
 
-void Scene::DestroyNow(SceneObject& object) {
-  for (size_t i = object.children_.size(); i-- > 0;) DestroyNow(*object.children_[i]);
+void Scene::RunDestroyHooks(SceneObject& object) {
+  for (size_t i = object.children_.size(); i-- > 0;) RunDestroyHooks(*object.children_[i]);
   for (auto& c : object.components_) {
     if (c->wasActive_) {
       c->wasActive_ = false;
@@ -76,7 +76,12 @@ void Scene::DestroyNow(SceneObject& object) {
     c->destroyed_ = true;
     c->OnDestroy();
   }
-  componentsDirty_ = true;
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+  RunDestroyHooks(object);
+  // The update list holds plain pointers: drop them before the memory goes.
+  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == &object; });
   if (it != list.end()) list.erase(it);
@@ -91,7 +96,6 @@ void Scene::FlushDestroyed() {
       c->OnDestroy();
       auto& list = c->object_->components_;
       auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
-      componentsDirty_ = true;
       std::erase(components_, c);
       if (it != list.end()) list.erase(it);
     }
@@ -102,10 +106,6 @@ void Scene::FlushDestroyed() {
     std::vector<Handle<SceneObject>> handles(objects.begin(), objects.end());
     for (auto& h : handles)
       if (SceneObject* o = h.Get()) DestroyNow(*o);
-  }
-  if (componentsDirty_) {
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-    componentsDirty_ = false;
   }
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
                                 [](const Invocation& i) { return i.cancelled || !i.owner; }),

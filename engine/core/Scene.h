@@ -91,6 +91,7 @@ class Scene {
   void Register(Component& component);
   void QueueComponentDestroy(Component& component);
   void DestroyNow(SceneObject& object);
+  void RunDestroyHooks(SceneObject& object);
 
   struct Invocation {
     Handle<Component> owner;
@@ -121,7 +122,6 @@ class Scene {
   std::vector<SystemEntry> systems_;
   Handle<Component> mainCamera_;
   float now_ = 0.0f;
-  bool componentsDirty_ = false;
   Scene* previousActive_ = nullptr;
 };
 
