@@ -1,0 +1,334 @@
+#include "engine/settings/Settings.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+// Long enough to ride out another game process's write (a few fsyncs), short enough that a
+// stuck process shows up as an error line instead of a hung start-up.
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr const char* kCreateTable = "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+// The value column has no declared type, so SQLite keeps each value's own kind (INTEGER or
+// REAL) and a float 1.0 does not turn into an int.
+constexpr const char* kSelect = "SELECT value FROM settings WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+constexpr const char* kInMemoryNote =
+    "using an in-memory store, so nothing is kept after exit; choose a writable data folder (--data-dir)";
+
+Settings* gCurrent = nullptr;
+
+// Runs every row of `sql`; the first column of the first row goes to `firstRow` when given.
+int Exec(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  bool first = true;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first && firstRow) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *firstRow = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    first = false;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+struct Attempt {
+  sqlite3* db = nullptr;
+  bool notSettings = false;  // the file is readable as bytes but is not a settings database
+  std::string reason;
+};
+
+Attempt Fail(sqlite3* db, int rc, std::string reason = {}) {
+  Attempt failed;
+  int primary = rc & 0xff;
+  failed.notSettings = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  failed.reason = reason.empty() ? std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) : std::move(reason);
+  sqlite3_close_v2(db);
+  return failed;
+}
+
+struct Schema {
+  int rc = SQLITE_OK;
+  bool empty = true;
+  std::string problem;  // empty when the schema is ours (or there is none yet)
+};
+
+Schema ReadSchema(sqlite3* db) {
+  Schema schema;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    schema.empty = false;
+    std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    // Anything else, a trigger or a view above all, is not ours and could act on our writes.
+    bool ours = (type == "table" && name == "settings") || (type == "index" && name == "sqlite_autoindex_settings_1");
+    if (!ours && schema.problem.empty()) schema.problem = fmt::format("unexpected {} \"{}\"", type, name);
+  }
+  sqlite3_finalize(stmt);
+  schema.rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+  if (schema.rc != SQLITE_OK || schema.empty || !schema.problem.empty()) return schema;
+
+  std::vector<std::pair<std::string, int>> columns;
+  rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_int(stmt, 1));
+  }
+  sqlite3_finalize(stmt);
+  schema.rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+  if (schema.rc == SQLITE_OK && columns != std::vector<std::pair<std::string, int>>{{"key", 1}, {"value", 0}})
+    schema.problem = "the settings table has other columns than key and value";
+  return schema;
+}
+
+// Opens the file and checks, inside one write transaction so that two processes starting at
+// once do not both create the table, that it is a sound settings database.
+Attempt Connect(const fs::path& file) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return Fail(db, rc);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, SQLITE_READONLY, "the file is read-only");
+
+  std::string mode;
+  if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return Fail(db, rc);
+  if (mode != "wal")
+    Log::Warning(fmt::format("settings: {}: the WAL journal is not available here (journal mode \"{}\"); writes stay "
+                             "durable but are slower",
+                             file.string(), mode));
+  // FULL syncs the WAL on every commit; NORMAL, the usual WAL pairing, could lose the last
+  // writes on a power cut.
+  if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(db, rc);
+  if ((rc = Exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return Fail(db, rc);
+
+  std::string check;
+  if ((rc = Exec(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return Fail(db, rc);
+  if (check != "ok") return Fail(db, SQLITE_NOTADB, "damaged: " + check);
+  Schema schema = ReadSchema(db);
+  if (schema.rc != SQLITE_OK) return Fail(db, schema.rc);
+  if (!schema.problem.empty()) return Fail(db, SQLITE_NOTADB, schema.problem);
+  if (schema.empty && (rc = Exec(db, kCreateTable)) != SQLITE_OK) return Fail(db, rc);
+  if ((rc = Exec(db, "COMMIT")) != SQLITE_OK) return Fail(db, rc);
+  return Attempt{db, false, {}};
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+  fs::path result = path;
+  result += suffix;
+  return result;
+}
+
+// Renames the file (and its WAL and shared-memory files, which belong to it and must not be
+// replayed into the fresh store) to <file>.corrupt-<UTC time>, never over an earlier one.
+std::optional<fs::path> MoveAside(const fs::path& file, std::error_code& ec) {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, ".corrupt-%Y%m%d-%H%M%S", &utc);
+  fs::path base = WithSuffix(file, stamp);
+  fs::path target = base;
+  for (int n = 2; fs::exists(target) || fs::exists(WithSuffix(target, "-wal")); ++n)
+    target = WithSuffix(base, fmt::format("-{}", n));
+
+  fs::rename(file, target, ec);
+  if (ec) return std::nullopt;
+  for (std::string_view suffix : {"-wal", "-shm"}) {
+    fs::path companion = WithSuffix(file, suffix);
+    if (fs::exists(companion)) {
+      fs::rename(companion, WithSuffix(target, suffix), ec);
+      if (ec) return std::nullopt;
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+Settings::Settings(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
+
+Settings::~Settings() {
+  if (gCurrent == this) gCurrent = nullptr;
+  sqlite3_finalize(select_);
+  sqlite3_finalize(upsert_);
+  sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Settings> Settings::FromConnection(sqlite3* db, fs::path file) {
+  std::unique_ptr<Settings> store(new Settings(db, std::move(file)));
+  if (sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &store->select_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_, nullptr) != SQLITE_OK)
+    throw std::runtime_error(fmt::format("settings: cannot prepare statements for {} ({})", store->Describe(),
+                                         sqlite3_errmsg(db)));
+  return store;
+}
+
+std::unique_ptr<Settings> Settings::InMemory() {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) rc = Exec(db, kCreateTable);
+  if (rc != SQLITE_OK) {
+    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw std::runtime_error("settings: cannot create an in-memory store (" + reason + ")");
+  }
+  return FromConnection(db, {});
+}
+
+std::unique_ptr<Settings> Settings::Open(const fs::path& dataDir) {
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    Log::Error(fmt::format("settings: cannot create the data folder {} ({}); {}", dataDir.string(), ec.message(),
+                           kInMemoryNote));
+    return InMemory();
+  }
+  fs::path file = dataDir / kFileName;
+  Attempt attempt = Connect(file);
+  if (attempt.notSettings) {
+    std::optional<fs::path> aside = MoveAside(file, ec);
+    if (!aside) {
+      Log::Error(fmt::format("settings: {} is not a readable settings database ({}) and could not be moved aside ({}); "
+                             "left it as it is and {}",
+                             file.string(), attempt.reason, ec.message(), kInMemoryNote));
+      return InMemory();
+    }
+    Log::Error(fmt::format("settings: {} is not a readable settings database ({}); moved it to {} and started a "
+                           "fresh store",
+                           file.string(), attempt.reason, aside->string()));
+    attempt = Connect(file);
+  }
+  if (!attempt.db) {
+    Log::Error(fmt::format("settings: cannot write {} ({}); {}", file.string(), attempt.reason, kInMemoryNote));
+    return InMemory();
+  }
+  return FromConnection(attempt.db, std::move(file));
+}
+
+fs::path Settings::DefaultDataDir() {
+  // The XDG rules ignore a relative XDG_DATA_HOME.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "slabway";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "share" / "slabway";
+  return "slabway-data";
+}
+
+Settings& Settings::Current() {
+  if (!gCurrent) throw std::logic_error("settings: no current store; the app must call Settings::SetCurrent first");
+  return *gCurrent;
+}
+
+void Settings::SetCurrent(Settings* store) { gCurrent = store; }
+
+bool Settings::HasCurrent() { return gCurrent != nullptr; }
+
+std::string Settings::Describe() const { return IsPersistent() ? file_.string() : "the in-memory store"; }
+
+Settings::Stored Settings::Lookup(std::string_view key) const {
+  Stored stored;
+  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW) {
+    switch (sqlite3_column_type(select_, 0)) {
+      case SQLITE_INTEGER:
+        stored.kind = Stored::Int;
+        stored.intValue = sqlite3_column_int64(select_, 0);
+        break;
+      case SQLITE_FLOAT:
+        stored.kind = Stored::Float;
+        stored.floatValue = sqlite3_column_double(select_, 0);
+        break;
+      default:
+        stored.kind = Stored::Other;
+    }
+  } else if (rc != SQLITE_DONE) {
+    Log::Error(fmt::format("settings: cannot read \"{}\" from {} ({}); using the default", key, Describe(),
+                           sqlite3_errmsg(db_)));
+  }
+  // Resetting at once ends the read transaction; one left open would keep the WAL from being
+  // checkpointed and hide other processes' writes.
+  sqlite3_reset(select_);
+  if (stored.kind == Stored::Other)
+    Log::Error(fmt::format("settings: \"{}\" in {} holds neither an int nor a float; using the default", key,
+                           Describe()));
+  return stored;
+}
+
+int Settings::GetInt(std::string_view key, int defaultValue) const {
+  Stored stored = Lookup(key);
+  if (stored.kind != Stored::Int) return defaultValue;
+  if (stored.intValue < INT_MIN || stored.intValue > INT_MAX) {
+    Log::Error(fmt::format("settings: \"{}\" in {} holds {}, outside the int range; using the default", key,
+                           Describe(), stored.intValue));
+    return defaultValue;
+  }
+  return static_cast<int>(stored.intValue);
+}
+
+float Settings::GetFloat(std::string_view key, float defaultValue) const {
+  Stored stored = Lookup(key);
+  if (stored.kind != Stored::Float) return defaultValue;
+  if (std::isfinite(stored.floatValue) && std::fabs(stored.floatValue) > FLT_MAX) {
+    Log::Error(fmt::format("settings: \"{}\" in {} holds {}, outside the float range; using the default", key,
+                           Describe(), stored.floatValue));
+    return defaultValue;
+  }
+  return static_cast<float>(stored.floatValue);
+}
+
+bool Settings::HasKey(std::string_view key) const { return Lookup(key).kind != Stored::None; }
+
+bool Settings::SetInt(std::string_view key, int value) {
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(upsert_, 2, value);
+  return Store(key);
+}
+
+bool Settings::SetFloat(std::string_view key, float value) {
+  if (std::isnan(value)) {
+    Log::Error(fmt::format("settings: refused to store NaN under \"{}\" in {}; the previous value stays", key,
+                           Describe()));
+    return false;
+  }
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_double(upsert_, 2, value);
+  return Store(key);
+}
+
+// Each step of the upsert is its own autocommit transaction, synced before it returns.
+bool Settings::Store(std::string_view key) {
+  int rc = sqlite3_step(upsert_);
+  std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+  sqlite3_reset(upsert_);
+  if (rc == SQLITE_DONE) return true;
+  Log::Error(fmt::format("settings: cannot store \"{}\" in {} ({}); the previous value stays", key, Describe(), error));
+  return false;
+}
+
+}  // namespace engine
