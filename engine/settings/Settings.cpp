@@ -224,7 +224,7 @@ std::unique_ptr<Settings> Settings::Open(const fs::path& dataDir) {
     attempt = Connect(file);
   }
   if (!attempt.db) {
-    Log::Error(fmt::format("settings: cannot write {} ({}); {}", file.string(), attempt.reason, kInMemoryNote));
+    Log::Error(fmt::format("settings: cannot open {} for writing ({}); {}", file.string(), attempt.reason, kInMemoryNote));
     return InMemory();
   }
   return FromConnection(attempt.db, std::move(file));
