@@ -11,6 +11,7 @@
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,8 @@ namespace {
 // stuck process shows up as an error line instead of a hung start-up.
 constexpr int kBusyTimeoutMs = 5000;
 
-constexpr const char* kCreateTable = "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 // The value column has no declared type, so SQLite keeps each value's own kind (INTEGER or
 // REAL) and a float 1.0 does not turn into an int.
 constexpr const char* kSelect = "SELECT value FROM settings WHERE key = ?1";
@@ -57,6 +59,7 @@ int Exec(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
 struct Attempt {
   sqlite3* db = nullptr;
   bool notSettings = false;  // the file is readable as bytes but is not a settings database
+  bool busy = false;         // another connection held a lock
   std::string reason;
 };
 
@@ -64,6 +67,7 @@ Attempt Fail(sqlite3* db, int rc, std::string reason = {}) {
   Attempt failed;
   int primary = rc & 0xff;
   failed.notSettings = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  failed.busy = primary == SQLITE_BUSY;
   failed.reason = reason.empty() ? std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) : std::move(reason);
   sqlite3_close_v2(db);
   return failed;
@@ -105,26 +109,17 @@ Schema ReadSchema(sqlite3* db) {
   return schema;
 }
 
-// Opens the file and checks, inside one write transaction so that two processes starting at
-// once do not both create the table, that it is a sound settings database.
+// Opens the file and checks that it is a sound settings database before changing anything in
+// it, so that a file which is not one is moved aside exactly as it was found.
 Attempt Connect(const fs::path& file) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return Fail(db, rc);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Closing checkpoints the WAL into the file; a foreign file must keep its WAL as it was.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, SQLITE_READONLY, "the file is read-only");
-
-  std::string mode;
-  if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return Fail(db, rc);
-  if (mode != "wal")
-    Log::Warning(fmt::format("settings: {}: the WAL journal is not available here (journal mode \"{}\"); writes stay "
-                             "durable but are slower",
-                             file.string(), mode));
-  // FULL syncs the WAL on every commit; NORMAL, the usual WAL pairing, could lose the last
-  // writes on a power cut.
-  if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(db, rc);
-  if ((rc = Exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return Fail(db, rc);
 
   std::string check;
   if ((rc = Exec(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return Fail(db, rc);
@@ -132,9 +127,34 @@ Attempt Connect(const fs::path& file) {
   Schema schema = ReadSchema(db);
   if (schema.rc != SQLITE_OK) return Fail(db, schema.rc);
   if (!schema.problem.empty()) return Fail(db, SQLITE_NOTADB, schema.problem);
+
+  std::string mode;
+  if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return Fail(db, rc);
+  if (mode != "wal")
+    Log::Warning(
+        fmt::format("settings: {}: the WAL journal is not available here (journal mode \"{}\"); writes stay "
+                    "durable but are slower",
+                    file.string(), mode));
+  // FULL syncs the WAL on every commit; NORMAL, the usual WAL pairing, could lose the last
+  // writes on a power cut.
+  if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(db, rc);
+  // Another process may create the table between the check and here; IF NOT EXISTS covers it.
   if (schema.empty && (rc = Exec(db, kCreateTable)) != SQLITE_OK) return Fail(db, rc);
-  if ((rc = Exec(db, "COMMIT")) != SQLITE_OK) return Fail(db, rc);
-  return Attempt{db, false, {}};
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  Attempt connected;
+  connected.db = db;
+  return connected;
+}
+
+// SQLite does not wait out every lock with the busy timeout: switching a new file to WAL fails
+// at once while another process is doing the same. So a busy start-up is tried again.
+Attempt ConnectWaiting(const fs::path& file) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    Attempt attempt = Connect(file);
+    if (!attempt.busy || std::chrono::steady_clock::now() >= deadline) return attempt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
@@ -143,8 +163,9 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   return result;
 }
 
-// Renames the file (and its WAL and shared-memory files, which belong to it and must not be
-// replayed into the fresh store) to <file>.corrupt-<UTC time>, never over an earlier one.
+// Renames the file to <file>.corrupt-<UTC time>, never over an earlier one, and its WAL and
+// shared-memory files with it: they are part of it, and SQLite would drop a WAL it found next
+// to the fresh store.
 std::optional<fs::path> MoveAside(const fs::path& file, std::error_code& ec) {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm utc{};
@@ -183,8 +204,8 @@ std::unique_ptr<Settings> Settings::FromConnection(sqlite3* db, fs::path file) {
   std::unique_ptr<Settings> store(new Settings(db, std::move(file)));
   if (sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &store->select_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_, nullptr) != SQLITE_OK)
-    throw std::runtime_error(fmt::format("settings: cannot prepare statements for {} ({})", store->Describe(),
-                                         sqlite3_errmsg(db)));
+    throw std::runtime_error(
+        fmt::format("settings: cannot prepare statements for {} ({})", store->Describe(), sqlite3_errmsg(db)));
   return store;
 }
 
@@ -209,22 +230,25 @@ std::unique_ptr<Settings> Settings::Open(const fs::path& dataDir) {
     return InMemory();
   }
   fs::path file = dataDir / kFileName;
-  Attempt attempt = Connect(file);
+  Attempt attempt = ConnectWaiting(file);
   if (attempt.notSettings) {
     std::optional<fs::path> aside = MoveAside(file, ec);
     if (!aside) {
-      Log::Error(fmt::format("settings: {} is not a readable settings database ({}) and could not be moved aside ({}); "
-                             "left it as it is and {}",
-                             file.string(), attempt.reason, ec.message(), kInMemoryNote));
+      Log::Error(
+          fmt::format("settings: {} is not a readable settings database ({}) and could not be moved aside ({}); "
+                      "left it as it is and {}",
+                      file.string(), attempt.reason, ec.message(), kInMemoryNote));
       return InMemory();
     }
-    Log::Error(fmt::format("settings: {} is not a readable settings database ({}); moved it to {} and started a "
-                           "fresh store",
-                           file.string(), attempt.reason, aside->string()));
-    attempt = Connect(file);
+    Log::Error(
+        fmt::format("settings: {} is not a readable settings database ({}); moved it to {} and started a "
+                    "fresh store",
+                    file.string(), attempt.reason, aside->string()));
+    attempt = ConnectWaiting(file);
   }
   if (!attempt.db) {
-    Log::Error(fmt::format("settings: cannot open {} for writing ({}); {}", file.string(), attempt.reason, kInMemoryNote));
+    Log::Error(
+        fmt::format("settings: cannot open {} for writing ({}); {}", file.string(), attempt.reason, kInMemoryNote));
     return InMemory();
   }
   return FromConnection(attempt.db, std::move(file));
@@ -275,8 +299,8 @@ Settings::Stored Settings::Lookup(std::string_view key) const {
   // checkpointed and hide other processes' writes.
   sqlite3_reset(select_);
   if (stored.kind == Stored::Other)
-    Log::Error(fmt::format("settings: \"{}\" in {} holds neither an int nor a float; using the default", key,
-                           Describe()));
+    Log::Error(
+        fmt::format("settings: \"{}\" in {} holds neither an int nor a float; using the default", key, Describe()));
   return stored;
 }
 
@@ -284,8 +308,8 @@ int Settings::GetInt(std::string_view key, int defaultValue) const {
   Stored stored = Lookup(key);
   if (stored.kind != Stored::Int) return defaultValue;
   if (stored.intValue < INT_MIN || stored.intValue > INT_MAX) {
-    Log::Error(fmt::format("settings: \"{}\" in {} holds {}, outside the int range; using the default", key,
-                           Describe(), stored.intValue));
+    Log::Error(fmt::format("settings: \"{}\" in {} holds {}, outside the int range; using the default", key, Describe(),
+                           stored.intValue));
     return defaultValue;
   }
   return static_cast<int>(stored.intValue);
@@ -312,8 +336,8 @@ bool Settings::SetInt(std::string_view key, int value) {
 
 bool Settings::SetFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
-    Log::Error(fmt::format("settings: refused to store NaN under \"{}\" in {}; the previous value stays", key,
-                           Describe()));
+    Log::Error(
+        fmt::format("settings: refused to store NaN under \"{}\" in {}; the previous value stays", key, Describe()));
     return false;
   }
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

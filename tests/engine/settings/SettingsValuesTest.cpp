@@ -41,8 +41,8 @@ TEST_P(SettingsValues, SetValuesReadBackExactlyAndOverwrite) {
     ASSERT_TRUE(Store().SetInt("Coin", value));
     EXPECT_EQ(Store().GetInt("Coin", 7), value);
   }
-  for (float value : {0.05f, 0.1f + 0.05f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN,
-                      std::numeric_limits<float>::infinity()}) {
+  for (float value :
+       {0.05f, 0.1f + 0.05f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, std::numeric_limits<float>::infinity()}) {
     ASSERT_TRUE(Store().SetFloat("GetCoinMultiple", value));
     float read = Store().GetFloat("GetCoinMultiple", 7.0f);
     EXPECT_EQ(read, value);
@@ -69,8 +69,8 @@ TEST_P(SettingsValues, IntsAndFloatsAreSeparateKinds) {
 }
 
 TEST_P(SettingsValues, KeysAreExactTextNeverSql) {
-  const char* keys[] = {"Coin", "coin", "Coin ", "", "IsOnceOpenGame", "通关", "x'); DROP TABLE settings; --",
-                        "\"Coin\"", "%", "?1"};
+  const char* keys[] = {"Coin",     "coin", "Coin ", "", "IsOnceOpenGame", "通关", "x'); DROP TABLE settings; --",
+                        "\"Coin\"", "%",    "?1"};
   int value = 100;
   for (const char* key : keys) ASSERT_TRUE(Store().SetInt(key, value++)) << key;
   value = 100;
@@ -85,9 +85,10 @@ TEST_P(SettingsValues, NanIsRefusedAndThePreviousValueStays) {
   EXPECT_FALSE(Store().SetFloat("GetCoinMultiple", std::nanf("")));
   EXPECT_EQ(Store().GetFloat("GetCoinMultiple"), 0.05f);
   std::string where = GetParam() ? Store().File().string() : "the in-memory store";
-  EXPECT_EQ(log.Lines(), (std::vector<LogLine>{{LogLevel::Error, "settings: refused to store NaN under "
-                                                                 "\"GetCoinMultiple\" in " +
-                                                                     where + "; the previous value stays"}}));
+  EXPECT_EQ(log.Lines(), (std::vector<LogLine>{{LogLevel::Error,
+                                                "settings: refused to store NaN under "
+                                                "\"GetCoinMultiple\" in " +
+                                                    where + "; the previous value stays"}}));
 }
 
 TEST(Settings, ValuesSurviveReopeningTheFolder) {
@@ -144,14 +145,14 @@ TEST(Settings, HandEditedValuesOfTheWrongFormGiveTheDefaultWithAnErrorLine) {
   EXPECT_EQ(store->GetFloat("GetCoinMultiple", 0.5f), 0.5f);
   EXPECT_EQ(store->GetFloat("Blob", 0.25f), 0.25f);
   std::string in = "\" in " + file.string();
-  EXPECT_EQ(log.Lines(),
-            (std::vector<LogLine>{
-                {LogLevel::Error, "settings: \"Coin" + in + " holds neither an int nor a float; using the default"},
-                {LogLevel::Error,
-                 "settings: \"Level" + in + " holds 4294967296, outside the int range; using the default"},
-                {LogLevel::Error,
-                 "settings: \"GetCoinMultiple" + in + " holds 1e+300, outside the float range; using the default"},
-                {LogLevel::Error, "settings: \"Blob" + in + " holds neither an int nor a float; using the default"}}));
+  EXPECT_EQ(
+      log.Lines(),
+      (std::vector<LogLine>{
+          {LogLevel::Error, "settings: \"Coin" + in + " holds neither an int nor a float; using the default"},
+          {LogLevel::Error, "settings: \"Level" + in + " holds 4294967296, outside the int range; using the default"},
+          {LogLevel::Error,
+           "settings: \"GetCoinMultiple" + in + " holds 1e+300, outside the float range; using the default"},
+          {LogLevel::Error, "settings: \"Blob" + in + " holds neither an int nor a float; using the default"}}));
   // A write puts the key right again.
   ASSERT_TRUE(store->SetInt("Coin", 8));
   EXPECT_EQ(store->GetInt("Coin"), 8);

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+
+#include "engine/core/Log.h"
 
 // A fresh folder under the system temp folder, removed with everything in it at the end.
 class TempFolder {
@@ -38,3 +41,11 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& byte
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+namespace engine {
+// Readable failure messages for the log lines the tests compare.
+inline void PrintTo(const LogLine& line, std::ostream* out) {
+  static const char* const kLevels[] = {"info", "warning", "error"};
+  *out << "[" << kLevels[static_cast<int>(line.level)] << "] " << line.text;
+}
+}  // namespace engine
