@@ -39,6 +39,12 @@ constexpr const char* kInMemoryNote =
 
 Settings* gCurrent = nullptr;
 
+// A column as text; "" for NULL, which a damaged or hand-made schema may hold.
+std::string Text(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
 // Runs every row of `sql`; the first column of the first row goes to `firstRow` when given.
 int Exec(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
   sqlite3_stmt* stmt = nullptr;
@@ -46,8 +52,7 @@ int Exec(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
   bool first = true;
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     if (first && firstRow) {
-      const unsigned char* text = sqlite3_column_text(stmt, 0);
-      *firstRow = text ? reinterpret_cast<const char*>(text) : "";
+      *firstRow = Text(stmt, 0);
     }
     first = false;
     rc = SQLITE_OK;
@@ -86,8 +91,7 @@ Schema ReadSchema(sqlite3* db) {
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     rc = SQLITE_OK;
     schema.empty = false;
-    std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    std::string type = Text(stmt, 0), name = Text(stmt, 1);
     // Anything else, a trigger or a view above all, is not ours and could act on our writes.
     bool ours = (type == "table" && name == "settings") || (type == "index" && name == "sqlite_autoindex_settings_1");
     if (!ours && schema.problem.empty()) schema.problem = fmt::format("unexpected {} \"{}\"", type, name);
@@ -100,7 +104,7 @@ Schema ReadSchema(sqlite3* db) {
   rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &stmt, nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     rc = SQLITE_OK;
-    columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_int(stmt, 1));
+    columns.emplace_back(Text(stmt, 0), sqlite3_column_int(stmt, 1));
   }
   sqlite3_finalize(stmt);
   schema.rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -235,8 +239,7 @@ std::unique_ptr<Settings> Settings::Open(const fs::path& dataDir) {
     std::optional<fs::path> aside = MoveAside(file, ec);
     if (!aside) {
       Log::Error(
-          fmt::format("settings: {} is not a readable settings database ({}) and could not be moved aside ({}); "
-                      "left it as it is and {}",
+          fmt::format("settings: {} is not a readable settings database ({}) and could not be moved aside ({}); {}",
                       file.string(), attempt.reason, ec.message(), kInMemoryNote));
       return InMemory();
     }
@@ -298,14 +301,18 @@ Settings::Stored Settings::Lookup(std::string_view key) const {
   // Resetting at once ends the read transaction; one left open would keep the WAL from being
   // checkpointed and hide other processes' writes.
   sqlite3_reset(select_);
-  if (stored.kind == Stored::Other)
-    Log::Error(
-        fmt::format("settings: \"{}\" in {} holds neither an int nor a float; using the default", key, Describe()));
   return stored;
+}
+
+// Only a hand-edited file holds text or bytes; HasKey stays quiet about it, a read does not.
+void Settings::ReportNotANumber(std::string_view key) const {
+  Log::Error(
+      fmt::format("settings: \"{}\" in {} holds neither an int nor a float; using the default", key, Describe()));
 }
 
 int Settings::GetInt(std::string_view key, int defaultValue) const {
   Stored stored = Lookup(key);
+  if (stored.kind == Stored::Other) ReportNotANumber(key);
   if (stored.kind != Stored::Int) return defaultValue;
   if (stored.intValue < INT_MIN || stored.intValue > INT_MAX) {
     Log::Error(fmt::format("settings: \"{}\" in {} holds {}, outside the int range; using the default", key, Describe(),
@@ -317,6 +324,7 @@ int Settings::GetInt(std::string_view key, int defaultValue) const {
 
 float Settings::GetFloat(std::string_view key, float defaultValue) const {
   Stored stored = Lookup(key);
+  if (stored.kind == Stored::Other) ReportNotANumber(key);
   if (stored.kind != Stored::Float) return defaultValue;
   if (std::isfinite(stored.floatValue) && std::fabs(stored.floatValue) > FLT_MAX) {
     Log::Error(fmt::format("settings: \"{}\" in {} holds {}, outside the float range; using the default", key,

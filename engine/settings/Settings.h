@@ -69,6 +69,7 @@ class Settings {
   static std::unique_ptr<Settings> FromConnection(sqlite3* db, std::filesystem::path file);
   std::string Describe() const;
   Stored Lookup(std::string_view key) const;
+  void ReportNotANumber(std::string_view key) const;
   bool Store(std::string_view key);
 
   sqlite3* db_ = nullptr;

@@ -140,6 +140,7 @@ TEST(Settings, HandEditedValuesOfTheWrongFormGiveTheDefaultWithAnErrorLine) {
 
   auto store = Settings::Open(folder.Path());
   LogCapture log;
+  EXPECT_TRUE(store->HasKey("Coin"));
   EXPECT_EQ(store->GetInt("Coin", 3), 3);
   EXPECT_EQ(store->GetInt("Level", 1), 1);
   EXPECT_EQ(store->GetFloat("GetCoinMultiple", 0.5f), 0.5f);
