@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/settings/Settings.h"
 #include "game/app/CommandLine.h"
 
 namespace {
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
   }
   if (!options->assetsDir.empty()) engine::Resources::SetRoot(options->assetsDir);
   if (options->seed) engine::Random::Seed(*options->seed);
+
+  auto settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
+                                                                  : std::filesystem::path(options->dataDir));
+  engine::Settings::SetCurrent(settings.get());
 
   engine::Scene scene;
   const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
