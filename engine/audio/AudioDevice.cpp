@@ -1,0 +1,106 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "engine/audio/OpenAlVoice.h"
+#include "engine/audio/SilentVoice.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct Output {
+  bool open = false;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  std::string name;
+  std::uint32_t generation = 0;
+  bool heard = false;
+  bool warnedNoChannel = false;
+};
+
+// Never destroyed: clips in static caches may still ask about the device while the process exits.
+Output& State() {
+  static Output* output = new Output;
+  return *output;
+}
+
+void ApplyHeard(const Output& o) {
+  if (o.context) alListenerf(AL_GAIN, o.heard ? 1.0f : 0.0f);
+}
+
+bool OpenDefaultDevice(Output& o) {
+  o.device = alcOpenDevice(nullptr);
+  if (!o.device) return false;
+  o.context = alcCreateContext(o.device, nullptr);
+  if (!o.context || !alcMakeContextCurrent(o.context)) {
+    if (o.context) alcDestroyContext(o.context);
+    alcCloseDevice(o.device);
+    o.device = nullptr;
+    o.context = nullptr;
+    return false;
+  }
+  const ALCchar* name = alcGetString(o.device, ALC_DEVICE_SPECIFIER);
+  o.name = name ? name : "OpenAL";
+  return true;
+}
+
+}  // namespace
+
+void AudioDevice::Open(AudioOutput output) {
+  Close();
+  Output& o = State();
+  o.open = true;
+  ++o.generation;
+  o.warnedNoChannel = false;
+  if (output == AudioOutput::Device && OpenDefaultDevice(o)) {
+    ApplyHeard(o);
+    Log::Info("audio: playing through \"" + o.name + "\"");
+    return;
+  }
+  if (output == AudioOutput::Device) Log::Warning("audio: no sound device could be opened; the game plays silently");
+  o.name = "silent";
+}
+
+void AudioDevice::Close() {
+  Output& o = State();
+  if (!o.open) return;
+  if (o.context) {
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(o.context);
+    alcCloseDevice(o.device);
+  }
+  o.context = nullptr;
+  o.device = nullptr;
+  o.open = false;
+  o.name.clear();
+  ++o.generation;
+}
+
+bool AudioDevice::IsOpen() { return State().open; }
+
+bool AudioDevice::IsSilent() { return State().open && !State().context; }
+
+const std::string& AudioDevice::OutputName() { return State().name; }
+
+std::uint32_t AudioDevice::Generation() { return State().generation; }
+
+std::unique_ptr<Voice> AudioDevice::CreateVoice() {
+  Output& o = State();
+  if (!o.open) Open(AudioOutput::Device);
+  if (o.context) {
+    if (auto voice = OpenAlVoice::Create()) return voice;
+    if (!o.warnedNoChannel) Log::Warning("audio: the sound device has no channel left; further sources play silently");
+    o.warnedNoChannel = true;
+  }
+  return std::make_unique<SilentVoice>();
+}
+
+void AudioDevice::SetHeard(bool heard) {
+  Output& o = State();
+  o.heard = heard;
+  ApplyHeard(o);
+}
+
+}  // namespace engine
