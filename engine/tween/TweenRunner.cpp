@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 // Slots are kept and reused, so a frame never allocates; more tweens at once
-// than this only grows the pool.
+// than this grow the pool.
 constexpr size_t kReservedTweens = 256;
 
 // Frame times are floats; summing them may fall a hair short of the duration
@@ -81,8 +81,13 @@ TweenRunner& TweenRunner::Of(Scene& scene) {
 }
 
 TweenRunner::Tween& TweenRunner::Begin(Kind kind, SceneObject& object, float duration, Space space) {
-  auto free = std::find_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.active; });
-  Tween& t = free != tweens_.end() ? *free : tweens_.emplace_back();
+  auto free = std::find_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->active; });
+  if (free == tweens_.end()) {
+    tweens_.push_back(std::make_unique<Tween>());
+    tweens_.back()->slot = static_cast<std::uint32_t>(tweens_.size() - 1);
+    free = tweens_.end() - 1;
+  }
+  Tween& t = **free;
   t.active = true;
   t.kind = kind;
   t.ease = Ease::OutQuad;
@@ -95,13 +100,9 @@ TweenRunner::Tween& TweenRunner::Begin(Kind kind, SceneObject& object, float dur
   return t;
 }
 
-TweenRef TweenRunner::RefTo(const Tween& tween) {
-  return TweenRef(this, static_cast<std::uint32_t>(&tween - tweens_.data()), tween.generation);
-}
-
 TweenRunner::Tween* TweenRunner::Find(std::uint32_t slot, std::uint32_t generation) {
   if (slot >= tweens_.size()) return nullptr;
-  Tween& t = tweens_[slot];
+  Tween& t = *tweens_[slot];
   return t.active && t.generation == generation ? &t : nullptr;
 }
 
@@ -180,7 +181,7 @@ void TweenRunner::Run(float dt) {
   // (they wait for the next frame) or kill others.
   const size_t count = tweens_.size();
   for (size_t i = 0; i < count; ++i) {
-    Tween& t = tweens_[i];
+    Tween& t = *tweens_[i];
     if (!t.active || t.bornFrame == frame) continue;
     if (!t.TargetAlive()) {
       Finish(t);
@@ -191,32 +192,32 @@ void TweenRunner::Run(float dt) {
     const float progress = done ? 1.0f : static_cast<float>(t.elapsed / t.duration);
     const std::uint32_t generation = t.generation;
     Apply(t, EaseValue(t.ease, progress), done);
-    // A setter may have killed this tween or started others (growing the pool).
-    Tween* after = Find(static_cast<std::uint32_t>(i), generation);
-    if (!done || !after) continue;
+    // A setter may have killed this tween (and another may have taken the slot).
+    if (!done || !t.active || t.generation != generation) continue;
     // The slot is released before the completion runs, which may reuse it.
-    std::function<void()> onComplete = std::move(after->onComplete);
-    Finish(*after);
+    std::function<void()> onComplete = std::move(t.onComplete);
+    Finish(t);
     if (onComplete) onComplete();
   }
 }
 
 int TweenRunner::Kill(const Trackable& target) {
   int killed = 0;
-  for (Tween& t : tweens_) {
-    if (!t.active || t.Target() != &target) continue;
-    Finish(t);
+  for (auto& t : tweens_) {
+    if (!t->active || t->Target() != &target) continue;
+    Finish(*t);
     ++killed;
   }
   return killed;
 }
 
 bool TweenRunner::IsTweening(const Trackable& target) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.active && t.Target() == &target; });
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [&](const auto& t) { return t->active && t->Target() == &target; });
 }
 
 int TweenRunner::ActiveCount() const {
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.active; }));
+  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->active; }));
 }
 
 }  // namespace engine

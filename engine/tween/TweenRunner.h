@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -80,6 +81,7 @@ class TweenRunner : public SceneSystem {
   enum class Kind { Move, MoveAxis, Jump, Float };
 
   struct Tween {
+    std::uint32_t slot = 0;
     std::uint32_t generation = 0;
     bool active = false;
     Kind kind = Kind::Move;
@@ -105,12 +107,13 @@ class TweenRunner : public SceneSystem {
   };
 
   Tween& Begin(Kind kind, SceneObject& object, float duration, Space space);
-  TweenRef RefTo(const Tween& tween);
+  TweenRef RefTo(const Tween& tween) { return TweenRef(this, tween.slot, tween.generation); }
   Tween* Find(std::uint32_t slot, std::uint32_t generation);
   void Apply(Tween& tween, float eased, bool done);
   static void Finish(Tween& tween);
 
-  std::vector<Tween> tweens_;
+  // Boxed so that a tween stays put while a setter or completion grows the pool.
+  std::vector<std::unique_ptr<Tween>> tweens_;
 };
 
 }  // namespace engine
