@@ -22,7 +22,7 @@ class AudioDevice {
   static void Close();
   static bool IsOpen();
   static bool IsSilent();
-  /// "silent" or the name OpenAL gives the device ("No Output" for its null output).
+  /// "silent", or the name OpenAL gives the device.
   static const std::string& OutputName();
 
   /// A voice on the open output. Falls back to a silent voice when the device has no channel left.
