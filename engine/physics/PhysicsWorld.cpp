@@ -127,7 +127,6 @@ void PhysicsWorld::StepOnce(int stepsLeftInFrame) {
   WriteBackDynamicBodies();
   CollectTouchingTriggers();
   DeliverTriggerEntries();
-  if (afterStep_) afterStep_();
 }
 
 RigidBody* PhysicsWorld::FindOwner(const Collider& collider) const {

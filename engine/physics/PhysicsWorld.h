@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,17 +48,13 @@ class PhysicsWorld : public SceneSystem {
   FramePhase Phase() const override { return FramePhase::Physics; }
   /// Runs the steps that `dt` more seconds of frame time make due.
   void Run(float dt) override;
-  /// One step now, with its trigger entries and the after-step hook.
+  /// One step now, with its trigger entries.
   void Step();
   std::uint64_t StepCount() const { return steps_; }
 
   /// World space, units/s²; −9.81 on y to begin with.
   glm::vec3 Gravity() const;
   void SetGravity(glm::vec3 gravity);
-
-  /// Runs after every step, once its trigger entries are delivered (a hold
-  /// that must act between steps rather than once a frame). Null clears it.
-  void SetAfterStep(std::function<void()> hook) { afterStep_ = std::move(hook); }
 
   /// For queries the engine does not wrap; never add or remove objects through it.
   btDiscreteDynamicsWorld& Bullet() const { return *world_; }
@@ -122,7 +117,6 @@ class PhysicsWorld : public SceneSystem {
   std::vector<TriggerEntry> entries_;
   std::vector<void*> sweepHits_;    // triggers one sweep passed
   std::vector<Collider*> orphans_;  // colliders of a body leaving the world
-  std::function<void()> afterStep_;
   float accumulator_ = 0.0f;
   std::uint64_t steps_ = 0;
 };
