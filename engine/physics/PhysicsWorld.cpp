@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletBridge.h"
@@ -38,18 +37,17 @@ struct LayerFilter : btOverlapFilterCallback {
 // Collects every trigger a moving collider passes on its way, not only the
 // first: the fraction stays at 1, so no later hit is cut off.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
-  TriggerSweep(Collider& mover, int layer, std::vector<void*>& hits) : mover(mover), layer(layer), hits(hits) {}
+  TriggerSweep(int layer, std::vector<Collider*>& hits) : layer(layer), hits(hits) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return o->getUserIndex() == kTriggerObject && LayersMeet(layer, o->getUserIndex2());
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
-    hits.push_back(result.m_hitCollisionObject->getUserPointer());
+    hits.push_back(static_cast<Collider*>(result.m_hitCollisionObject->getUserPointer()));
     return m_closestHitFraction;
   }
-  Collider& mover;
   int layer;
-  std::vector<void*>& hits;
+  std::vector<Collider*>& hits;
 };
 
 template <class T>
@@ -188,10 +186,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     c->stamp_ = c->GetTransform().ChangeStamp();
   }
   int layer = -1;
-  btCollisionShape* shape = bullet.getCollisionShape();
-  if (body.colliders_.empty()) {
-    shape = nullptr;
-  } else {
+  btCollisionShape* shape = &RigidBody::NoShape();
+  if (!body.colliders_.empty()) {
     Collider& first = *body.colliders_.front();
     layer = first.Layer();
     const bool single =
@@ -207,7 +203,7 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
       shape = &compound;
     }
   }
-  bullet.setCollisionShape(shape ? shape : &RigidBody::NoShape());
+  bullet.setCollisionShape(shape);
   bullet.setUserIndex2(layer);
   body.ApplyMass();
   const btTransform pose = WorldPose(t);
@@ -410,9 +406,9 @@ void PhysicsWorld::Sweep(RigidBody& body, const btTransform& from, const btTrans
     Collider& c = *body.colliders_[i];
     btTransform local = compound ? compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
     sweepHits_.clear();
-    TriggerSweep sweep(c, layer, sweepHits_);
+    TriggerSweep sweep(layer, sweepHits_);
     world_->convexSweepTest(&c.Shape(), from * local, to * local, sweep);
-    for (void* trigger : sweepHits_) touching_.push_back({static_cast<Collider*>(trigger), &c});
+    for (Collider* trigger : sweepHits_) touching_.push_back({trigger, &c});
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,9 +57,6 @@ class PhysicsWorld : public SceneSystem {
   glm::vec3 Gravity() const;
   void SetGravity(glm::vec3 gravity);
 
-  /// For queries the engine does not wrap; never add or remove objects through it.
-  btDiscreteDynamicsWorld& Bullet() const { return *world_; }
-
  private:
   friend class RigidBody;
   friend class Collider;
@@ -67,7 +65,12 @@ class PhysicsWorld : public SceneSystem {
   struct TriggerPair {
     Collider* trigger;
     Collider* other;
-    auto operator<=>(const TriggerPair&) const = default;
+    bool operator==(const TriggerPair&) const = default;
+    // By address through std::less, the one order unrelated pointers are sure to have.
+    bool operator<(const TriggerPair& o) const {
+      std::less<const Collider*> less;
+      return less(trigger, o.trigger) || (trigger == o.trigger && less(other, o.other));
+    }
   };
   struct TriggerEntry {
     Handle<Collider> trigger;
@@ -115,8 +118,8 @@ class PhysicsWorld : public SceneSystem {
   std::vector<TriggerPair> touching_;  // this step
   std::vector<TriggerPair> previous_;  // last step, sorted
   std::vector<TriggerEntry> entries_;
-  std::vector<void*> sweepHits_;    // triggers one sweep passed
-  std::vector<Collider*> orphans_;  // colliders of a body leaving the world
+  std::vector<Collider*> sweepHits_;  // triggers one sweep passed
+  std::vector<Collider*> orphans_;    // colliders of a body leaving the world
   float accumulator_ = 0.0f;
   std::uint64_t steps_ = 0;
 };
