@@ -46,7 +46,7 @@ class RigidBody : public Component {
 
   /// World space, units/s. A kinematic body reports how fast it was moved.
   glm::vec3 Velocity() const;
-  /// Ignored while kinematic.
+  /// Ignored while kinematic; frozen axes keep 0.
   void SetVelocity(glm::vec3 velocity);
   /// World-space impulse in kg·units/s at the centre of mass; the velocity
   /// changes at once. Ignored while kinematic.
@@ -73,7 +73,7 @@ class RigidBody : public Component {
   PhysicsWorld* world_ = nullptr;              // set while registered
   bool added_ = false;                         // in the Bullet world
   bool moveRequested_ = false;                 // MovePosition since the last step
-  bool sweeping_ = false;                      // travelling towards target_ over the frame's steps
+  bool sweeping_ = false;                      // travelling to the target pose over the frame's steps
   bool warnedNoWorld_ = false;
   std::uint64_t stamp_ = 0;         // transform stamp the body last matched
   glm::vec3 targetPosition_{0.0f};  // world pose a swept kinematic body travels to
