@@ -1,0 +1,115 @@
+#include "engine/physics/RigidBody.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BulletBridge.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+
+// Bullet's damping d keeps (1 − d)^t of the velocity after t seconds; the
+// drag we expose divides it by (1 + drag × step) every step.
+float DampingFor(float drag) {
+  const float step = PhysicsWorld::kStep;
+  return 1.0f - std::pow(1.0f + drag * step, -1.0f / step);
+}
+
+}  // namespace
+
+btCollisionShape& RigidBody::NoShape() {
+  static btEmptyShape shape;
+  return shape;
+}
+
+RigidBody::RigidBody(RigidBodySettings settings) : settings_(settings) {
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &NoShape());
+  body_ = std::make_unique<btRigidBody>(info);
+  body_->setUserPointer(this);
+  body_->setUserIndex(kBodyObject);
+  body_->setUserIndex2(-1);
+  body_->setDamping(DampingFor(settings_.drag), DampingFor(settings_.angularDrag));
+  auto factor = [](glm::bvec3 frozen) {
+    return btVector3(frozen.x ? 0.0f : 1.0f, frozen.y ? 0.0f : 1.0f, frozen.z ? 0.0f : 1.0f);
+  };
+  body_->setLinearFactor(factor(settings_.freezePosition));
+  body_->setAngularFactor(factor(settings_.freezeRotation));
+  ApplyMass();
+}
+
+RigidBody::~RigidBody() {
+  if (world_) world_->RemoveBody(*this);
+}
+
+void RigidBody::ApplyMass() {
+  if (settings_.kinematic) {
+    body_->setMassProps(0.0f, btVector3(0, 0, 0));
+    body_->setCollisionFlags(body_->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    // Kinematic bodies never sleep: Bullet derives their velocity from how
+    // they were moved, and a sleeping one would stop waking what it pushes.
+    body_->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    btVector3 inertia(0, 0, 0);
+    const btCollisionShape* shape = body_->getCollisionShape();
+    if (shape == &NoShape())
+      inertia = btVector3(1, 1, 1) * (settings_.mass / 6.0f);  // a unit cube's
+    else
+      shape->calculateLocalInertia(settings_.mass, inertia);
+    body_->setMassProps(settings_.mass, inertia);
+    body_->setCollisionFlags(body_->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    body_->forceActivationState(ACTIVE_TAG);
+  }
+  body_->updateInertiaTensor();
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+  if (settings_.kinematic == kinematic) return;
+  settings_.kinematic = kinematic;
+  body_->setLinearVelocity(btVector3(0, 0, 0));
+  body_->setAngularVelocity(btVector3(0, 0, 0));
+  if (world_ && added_)
+    world_->RebuildBody(*this);  // Bullet takes a body's kind only as it is added
+  else
+    ApplyMass();
+}
+
+glm::vec3 RigidBody::Velocity() const { return ToGlm(body_->getLinearVelocity()); }
+
+void RigidBody::SetVelocity(glm::vec3 velocity) {
+  if (settings_.kinematic) return;
+  // Bullet keeps frozen axes out of forces and impulses but not out of a set velocity.
+  body_->setLinearVelocity(ToBullet(velocity) * body_->getLinearFactor());
+  if (velocity != glm::vec3(0.0f)) body_->activate();
+}
+
+void RigidBody::AddImpulse(glm::vec3 impulse) {
+  if (settings_.kinematic) return;
+  body_->applyCentralImpulse(ToBullet(impulse));
+  body_->activate();
+}
+
+void RigidBody::MovePosition(glm::vec3 worldPosition) {
+  GetTransform().SetPosition(worldPosition);
+  moveRequested_ = true;
+}
+
+void RigidBody::OnEnable() {
+  PhysicsWorld* world = PhysicsWorld::Of(GetScene());
+  if (world) {
+    world->AddBody(*this);
+  } else if (!warnedNoWorld_) {
+    warnedNoWorld_ = true;
+    Log::Error("physics: \"" + Object().Name() +
+               "\" has a RigidBody but its scene has no PhysicsWorld; add one before the body");
+  }
+}
+
+void RigidBody::OnDisable() {
+  if (world_) world_->RemoveBody(*this);
+}
+
+}  // namespace engine
