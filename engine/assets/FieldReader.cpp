@@ -168,4 +168,6 @@ void FieldReader::CheckAllRead(std::initializer_list<std::string_view> ignored) 
 
 void FieldReader::RequireObjectPath(std::string path) { requiredPaths_.push_back(std::move(path)); }
 
+void FieldReader::RequireChildPath(std::string path) { requiredChildPaths_.push_back(std::move(path)); }
+
 }  // namespace engine

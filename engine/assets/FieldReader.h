@@ -73,6 +73,9 @@ class FieldReader {
   /// the same template; the template loader checks them once the tree is read.
   void RequireObjectPath(std::string path);
   const std::vector<std::string>& RequiredPaths() const { return requiredPaths_; }
+  /// As RequireObjectPath, for a path from the object that carries the component.
+  void RequireChildPath(std::string path);
+  const std::vector<std::string>& RequiredChildPaths() const { return requiredChildPaths_; }
 
  private:
   const nlohmann::json* Get(std::string_view key);
@@ -82,6 +85,7 @@ class FieldReader {
   std::string objectName_;
   std::set<std::string, std::less<>> read_;
   std::vector<std::string> requiredPaths_;
+  std::vector<std::string> requiredChildPaths_;
 };
 
 }  // namespace engine

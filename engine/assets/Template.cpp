@@ -32,7 +32,9 @@ struct Parser {
     t.CheckAllRead();
   }
 
-  TemplateNode Parse(const json& j, const std::string& pointer, const std::string& defaultName) {
+  // `parentPath` is the parent's path from the template root; null for the root itself.
+  TemplateNode Parse(const json& j, const std::string& pointer, const std::string& defaultName,
+                     const std::string* parentPath) {
     FieldReader node(j, At(pointer));
     TemplateNode out;
     if (node.Has("template")) {
@@ -49,6 +51,7 @@ struct Parser {
     node.Read("name", out.name);
     node.Read("active", out.active);
     ReadTransform(node, out);
+    const std::string path = !parentPath ? "" : parentPath->empty() ? out.name : *parentPath + "/" + out.name;
 
     const json& components = node.Raw("components");
     if (!components.is_null()) {
@@ -64,6 +67,8 @@ struct Parser {
         out.components.push_back((*loader)(fields));
         fields.CheckAllRead({"type"});
         for (const auto& p : fields.RequiredPaths()) checks.push_back({p, fields.Where(), out.name});
+        for (const auto& p : fields.RequiredChildPaths())
+          checks.push_back({path.empty() ? p : path + "/" + p, fields.Where(), out.name});
       }
     }
 
@@ -71,7 +76,7 @@ struct Parser {
     if (!children.is_null()) {
       if (!children.is_array()) node.Fail("children", "an array of objects");
       for (size_t i = 0; i < children.size(); ++i)
-        out.children.push_back(Parse(children[i], pointer + "/children/" + std::to_string(i), "Object"));
+        out.children.push_back(Parse(children[i], pointer + "/children/" + std::to_string(i), "Object", &path));
     }
     node.CheckAllRead();
     return out;
@@ -136,7 +141,7 @@ std::unique_ptr<Template> Template::FromJson(const json& j, const std::string& f
   std::string stem = file.substr(file.find_last_of('/') + 1);
   stem = stem.substr(0, stem.find('.'));
   auto result = std::make_unique<Template>();
-  result->root_ = parser.Parse(j, "", stem);
+  result->root_ = parser.Parse(j, "", stem, nullptr);
   result->file_ = file;
   CheckPaths(parser, result->root_);
   return result;
@@ -166,7 +171,7 @@ std::unique_ptr<SceneFile> SceneFile::FromJson(const json& j, const std::string&
   for (size_t i = 0; i < objects.size(); ++i) {
     Parser parser{file, {}};
     auto t = std::make_unique<Template>();
-    t->root_ = parser.Parse(objects[i], "/objects/" + std::to_string(i), "Object");
+    t->root_ = parser.Parse(objects[i], "/objects/" + std::to_string(i), "Object", nullptr);
     t->file_ = file;
     CheckPaths(parser, t->root_);
     scene->roots_.push_back(std::move(t));

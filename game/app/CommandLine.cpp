@@ -25,8 +25,7 @@ bool ParseU64(const std::string& text, std::uint64_t& out) {
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {"--help", nullptr, "show this help and exit",
-       [](CommandLine& c, const std::string&) { return c.help = true; }},
+      {"--help", nullptr, "show this help and exit", [](CommandLine& c, const std::string&) { return c.help = true; }},
       {"--headless", nullptr, "run without a window, with a fixed frame time",
        [](CommandLine& c, const std::string&) { return c.headless = true; }},
       {"--seconds", "S", "headless: game seconds to run (default 5)",
@@ -42,6 +41,10 @@ const std::vector<Flag>& Flags() {
        [](CommandLine& c, const std::string& v) { return !(c.dataDir = v).empty(); }},
       {"--assets", "DIR", "the assets folder (default: the build's assets/)",
        [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
+      {"--screenshot", "FILE", "render offscreen (no display needed) and write one frame as a PNG",
+       [](CommandLine& c, const std::string& v) { return !(c.screenshot = v).empty(); }},
+      {"--at", "SECONDS", "--screenshot: the game time of that frame (default 1)",
+       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.screenshotAt) && c.screenshotAt >= 0; }},
   };
   return flags;
 }
@@ -50,6 +53,7 @@ const std::vector<Flag>& Flags() {
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   CommandLine result;
+  bool atGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const Flag* flag = nullptr;
     for (const auto& f : Flags())
@@ -70,12 +74,18 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       error = "bad value \"" + value + "\" for " + flag->name + " (" + flag->help + ")";
       return std::nullopt;
     }
+    atGiven = atGiven || std::string_view(flag->name) == "--at";
+  }
+  if (atGiven && result.screenshot.empty()) {
+    error = "--at only goes with --screenshot FILE";
+    return std::nullopt;
   }
   return result;
 }
 
 std::string CommandLine::Usage() {
-  std::string text = "Usage: slabway [options]\n\nSlabway: drive, steer through the gates, bridge the water.\n\nOptions:\n";
+  std::string text =
+      "Usage: slabway [options]\n\nSlabway: drive, steer through the gates, bridge the water.\n\nOptions:\n";
   for (const auto& f : Flags()) {
     std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
     left.resize(std::max<size_t>(left.size() + 2, 22), ' ');

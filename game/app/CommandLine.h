@@ -11,8 +11,10 @@ struct CommandLine {
   bool headless = false;
   float seconds = 5.0f;  // headless run length
   std::optional<std::uint64_t> seed;
-  std::string dataDir;  // empty: the platform's per-user data folder
-  std::string assetsDir;  // empty: the build's assets folder
+  std::string dataDir;        // empty: the platform's per-user data folder
+  std::string assetsDir;      // empty: the build's assets folder
+  std::string screenshot;     // PNG to write; empty: no screenshot
+  float screenshotAt = 1.0f;  // game seconds of the frame to capture
 
   /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -1,5 +1,9 @@
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/Resources.h"
@@ -8,17 +12,64 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/ContextError.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
 #include "game/app/CommandLine.h"
 
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+// A frame that took longer (a debugger stop, a dragged window) advances the game by this much only.
+constexpr float kLongestFrame = 0.1f;
 
 int CountObjects(const engine::SceneObject& o) {
   int n = 1;
   for (const auto& child : o.Children()) n += CountObjects(*child);
   return n;
+}
+
+// Frames of the fixed headless step up to `at`; only the last one is drawn.
+int Screenshot(engine::Scene& scene, engine::FrameLoop& loop, engine::OffscreenContext& context,
+               const CommandLine& options) {
+  const int frames = std::max(1, static_cast<int>(std::ceil(options.screenshotAt / kHeadlessFrameTime - 1e-4f)));
+  loop.RunFrames(frames - 1, kHeadlessFrameTime);
+  auto& renderer = scene.AddSystem(std::make_unique<engine::Renderer>(scene, context.Dialect()));
+  loop.RunFrame(kHeadlessFrameTime);
+  std::string error;
+  if (!engine::WritePng(context.ReadPixels(), options.screenshot, error)) {
+    std::fprintf(stderr, "slabway: %s\n", error.c_str());
+    return 1;
+  }
+  const auto& stats = renderer.Stats();
+  std::printf("slabway: wrote %s (%dx%d, the frame at %.2f s: %d draw calls, %d objects, %d triangles)\n",
+              options.screenshot.c_str(), context.Width(), context.Height(), engine::Time::SinceStart(),
+              stats.drawCalls, stats.objects, stats.triangles);
+  return 0;
+}
+
+int Play(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& window) {
+  using Clock = std::chrono::steady_clock;
+  scene.AddSystem(std::make_unique<engine::Renderer>(scene, window.Dialect()));
+  // Without vsync (virtual displays, some drivers) frames are paced at 60 a second instead.
+  const auto pace = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+  auto last = Clock::now();
+  while (window.PollEvents()) {
+    const auto now = Clock::now();
+    const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
+    last = now;
+    loop.RunFrame(dt);
+    window.Present();
+    if (!window.VsyncOn()) std::this_thread::sleep_until(now + pace);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -36,19 +87,42 @@ int main(int argc, char** argv) {
   }
   if (!options->assetsDir.empty()) engine::Resources::SetRoot(options->assetsDir);
   if (options->seed) engine::Random::Seed(*options->seed);
+  engine::RegisterRenderComponents();
 
   auto settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
                                                                   : std::filesystem::path(options->dataDir));
   engine::Settings::SetCurrent(settings.get());
 
+  // The GL context comes before the scene and outlives it: the scene owns the renderer.
+  std::unique_ptr<engine::OffscreenContext> offscreen;
+  std::unique_ptr<engine::Window> window;
+  try {
+    if (!options->screenshot.empty())
+      offscreen =
+          std::make_unique<engine::OffscreenContext>(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    else if (!options->headless)
+      window = std::make_unique<engine::Window>();
+  } catch (const engine::ContextError& e) {
+    std::fprintf(stderr, "slabway: %s\n", e.what());
+    return 2;
+  }
+
   engine::Scene scene;
   const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
   if (!main) return 1;
   main->Instantiate(scene);
-
+  scene.AddSystem(std::make_unique<engine::PointerInput>());
   engine::FrameLoop loop(scene);
-  loop.RunSeconds(options->seconds, kHeadlessFrameTime);
 
+  try {
+    if (offscreen) return Screenshot(scene, loop, *offscreen, *options);
+    if (window) return Play(scene, loop, *window);
+  } catch (const engine::ShaderError& e) {
+    std::fprintf(stderr, "slabway: %s\n", e.what());
+    return 1;
+  }
+
+  loop.RunSeconds(options->seconds, kHeadlessFrameTime);
   int objects = 0;
   for (const auto& root : scene.Roots()) objects += CountObjects(*root);
   std::printf("slabway: ran %llu frames (%.2f s of game time), %d objects in the scene\n",

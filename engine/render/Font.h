@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+/// Where one glyph sits, in pixels of the bake size, y up from the baseline,
+/// and where its distance field lies in the atlas (0..1, v down the atlas rows).
+struct Glyph {
+  glm::vec2 min{0.0f};
+  glm::vec2 max{0.0f};
+  glm::vec2 uvMin{0.0f};  // at `min`'s corner
+  glm::vec2 uvMax{0.0f};
+  float advance = 0.0f;
+  bool visible = false;  // false for spaces
+};
+
+/// A TrueType font rendered as signed distance fields into one atlas, so text
+/// stays sharp at any size. Glyphs are added to the atlas the first time a
+/// text uses them; AtlasVersion() rises whenever that happens so a drawer
+/// knows to upload it again. Fonts live for the whole process. Main thread only.
+class Font {
+ public:
+  /// Pixel height (ascent to descent) glyphs are baked at.
+  static constexpr float kBakeSize = 48.0f;
+  /// Distance, in bake pixels, the field reaches outside a glyph's outline.
+  static constexpr int kFieldReach = 6;
+  static constexpr int kAtlasSize = 1024;
+
+  /// The font at resource path `path` (without ".ttf"). Throws AssetError naming the path.
+  static Font& Load(std::string_view path);
+  /// DejaVu Sans from the system fonts. Throws AssetError naming the file when it is missing.
+  static Font& Default();
+
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  /// In bake pixels.
+  float Ascent() const { return ascent_; }
+  float Descent() const { return descent_; }
+  float LineAdvance() const { return ascent_ - descent_ + lineGap_; }
+
+  /// The glyph for a code point; a code point the font lacks shows its "?".
+  const Glyph& Get(char32_t codepoint);
+  /// Extra advance between two code points, in bake pixels.
+  float Kerning(char32_t left, char32_t right) const;
+
+  /// One byte per texel, kAtlasSize square, rows top to bottom: 128 on the outline.
+  const std::vector<std::uint8_t>& Atlas() const { return atlas_; }
+  std::uint32_t AtlasVersion() const { return atlasVersion_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  Font(std::string name, std::string bytes);
+  static Font& Cached(const std::string& key, const std::string& name, std::string bytes);
+  Glyph Bake(char32_t codepoint);
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string name_;
+  float scale_ = 1.0f;
+  float ascent_ = 0.0f;
+  float descent_ = 0.0f;
+  float lineGap_ = 0.0f;
+  std::vector<std::uint8_t> atlas_;
+  std::uint32_t atlasVersion_ = 0;
+  glm::ivec2 shelfCursor_{1, 1};  // where the next glyph goes on the current shelf
+  int shelfHeight_ = 0;
+};
+
+}  // namespace engine

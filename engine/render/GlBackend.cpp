@@ -1,0 +1,247 @@
+#include "engine/render/GlBackend.h"
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/assets/Resources.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+using namespace gl;
+
+namespace {
+
+constexpr GLuint kInstanceAttribute = 3;  // model columns at 3..6, colour at 7
+
+void VertexAttributes() {
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+}
+
+}  // namespace
+
+GlBackend::GlBackend(Dialect dialect)
+    : mesh_("mesh", dialect, shaders::kMeshVertex, shaders::kMeshFragment),
+      particle_("particle", dialect, shaders::kParticleVertex, shaders::kParticleFragment),
+      text_(dialect) {
+  meshUniforms_ = {mesh_.Uniform("uViewProjection"), mesh_.Uniform("uCameraPosition"), mesh_.Uniform("uFog"),
+                   mesh_.Uniform("uFogColor"),       mesh_.Uniform("uTexture"),        mesh_.Uniform("uLit"),
+                   mesh_.Uniform("uLightDirection"), mesh_.Uniform("uLightColor"),     mesh_.Uniform("uAmbient")};
+  particleUniforms_ = {
+      particle_.Uniform("uViewProjection"), particle_.Uniform("uCameraPosition"), particle_.Uniform("uFog"),
+      particle_.Uniform("uFogColor"),       particle_.Uniform("uCameraRight"),    particle_.Uniform("uCameraUp")};
+
+  glGenBuffers(1, &instanceBuffer_);
+  for (int i = 0; i < kBuiltinMeshCount; ++i) {
+    const MeshData data = BuildMesh(static_cast<BuiltinMesh>(i));
+    GpuMesh& m = meshes_[static_cast<size_t>(i)];
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vertices);
+    glGenBuffers(1, &m.indices);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    VertexAttributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 5; ++a) {
+      glEnableVertexAttribArray(kInstanceAttribute + a);
+      glVertexAttribDivisor(kInstanceAttribute + a, 1);
+    }
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.doubleSided = data.doubleSided;
+  }
+
+  // Particles reuse the quad's corners and indices with their own instance stream.
+  const GpuMesh& quad = meshes_[static_cast<size_t>(BuiltinMesh::Quad)];
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleBuffer_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quad.vertices);
+  VertexAttributes();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+  for (GLuint a = 0; a < 3; ++a) {
+    glEnableVertexAttribArray(kInstanceAttribute + a);
+    glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(sizeof(glm::vec4) * a));
+    glVertexAttribDivisor(kInstanceAttribute + a, 1);
+  }
+  glBindVertexArray(0);
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  textures_.reserve(64);
+  batchOffsets_.reserve(64);
+}
+
+GlBackend::~GlBackend() {
+  for (GLuint t : textures_)
+    if (t) glDeleteTextures(1, &t);
+  glDeleteTextures(1, &white_);
+  for (auto& m : meshes_) {
+    glDeleteBuffers(1, &m.vertices);
+    glDeleteBuffers(1, &m.indices);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteBuffers(1, &particleBuffer_);
+  glDeleteBuffers(1, &instanceBuffer_);
+}
+
+GLuint GlBackend::TextureFor(int id) {
+  if (id < 0) return white_;
+  const auto index = static_cast<size_t>(id);
+  if (index >= textures_.size()) textures_.resize(index + 1, 0);
+  if (textures_[index]) return textures_[index];
+  // The library checked the sprite when the template loaded; it is decoded once here.
+  const Image* image = Resources::LoadImage(TextureLibrary::Path(id));
+  if (!image) return white_;
+  // Image rows run top to bottom; GL's v runs bottom to top.
+  std::vector<std::uint8_t> flipped(image->rgba.size());
+  const size_t row = static_cast<size_t>(image->width) * 4;
+  for (int y = 0; y < image->height; ++y)
+    std::copy_n(image->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
+                flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(image->height - 1 - y)));
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  textures_[index] = t;
+  return t;
+}
+
+void GlBackend::Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (offset + bytes > capacity) {
+    // Only the first upload of a frame may grow the buffer (offset 0); later
+    // ones always fit because Draw sizes it for the whole frame first.
+    capacity = std::max(offset + bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlBackend::BindInstances(size_t byteOffset) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  for (GLuint a = 0; a < 5; ++a)
+    glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(byteOffset + sizeof(glm::vec4) * a));
+}
+
+void GlBackend::Draw(const RenderFrame& frame, int width, int height) {
+  glViewport(0, 0, width, height);
+  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!frame.hasCamera) return;
+
+  const glm::mat4 viewProjection = frame.projection * frame.view;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Meshes turn right-handed about their outward normals; seen through this
+  // camera (which mirrors z) that is clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+
+  size_t total = 0;
+  batchOffsets_.clear();
+  for (int index : frame.drawOrder) {
+    batchOffsets_.push_back(total);
+    total += frame.batches[static_cast<size_t>(index)].instances.size() * sizeof(MeshInstance);
+  }
+  if (total > instanceCapacity_) {
+    instanceCapacity_ = std::max(total, instanceCapacity_ * 2);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  for (size_t i = 0; i < frame.drawOrder.size(); ++i) {
+    const auto& instances = frame.batches[static_cast<size_t>(frame.drawOrder[i])].instances;
+    Upload(instanceBuffer_, instanceCapacity_, instances.data(), instances.size() * sizeof(MeshInstance),
+           batchOffsets_[i]);
+  }
+
+  mesh_.Use();
+  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(meshUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
+  glUniform4fv(meshUniforms_.fog, 1, glm::value_ptr(frame.fog));
+  glUniform3fv(meshUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
+  glUniform3fv(meshUniforms_.lightDirection, 1, glm::value_ptr(frame.lightDirection));
+  glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(frame.lightColor));
+  glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
+  glUniform1i(meshUniforms_.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (size_t i = 0; i < frame.drawOrder.size(); ++i) {
+    const MeshBatch& batch = frame.batches[static_cast<size_t>(frame.drawOrder[i])];
+    const GpuMesh& mesh = meshes_[static_cast<size_t>(batch.mesh)];
+    if (batch.transparent) {
+      glEnable(GL_BLEND);
+      // Alpha adds up towards opaque, so a read-back frame stays opaque.
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    if (mesh.doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    glUniform1i(meshUniforms_.lit, batch.lit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture));
+    glBindVertexArray(mesh.vao);
+    BindInstances(batchOffsets_[i]);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(batch.instances.size()));
+  }
+  glBindVertexArray(0);
+
+  const FogUniforms fog{frame.cameraPosition, frame.fog, frame.fogColor};
+  text_.Draw(frame.textVertices, frame.textRuns, viewProjection, fog);
+
+  if (!frame.particles.empty()) {
+    Upload(particleBuffer_, particleCapacity_, frame.particles.data(),
+           frame.particles.size() * sizeof(ParticleInstance), 0);
+    particle_.Use();
+    glUniformMatrix4fv(particleUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(particleUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
+    glUniform4fv(particleUniforms_.fog, 1, glm::value_ptr(frame.fog));
+    glUniform3fv(particleUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
+    glUniform3fv(particleUniforms_.cameraRight, 1, glm::value_ptr(frame.cameraRight));
+    glUniform3fv(particleUniforms_.cameraUp, 1, glm::value_ptr(frame.cameraUp));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_);
+    glDrawElementsInstanced(GL_TRIANGLES, meshes_[static_cast<size_t>(BuiltinMesh::Quad)].indexCount, GL_UNSIGNED_SHORT,
+                            nullptr, static_cast<GLsizei>(frame.particles.size()));
+    glBindVertexArray(0);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/render/GlFunctions.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextDrawer.h"
+
+namespace engine {
+
+/// Uploads and draws a RenderFrame with GL. Owns every GL object the renderer
+/// uses, so the context must be current from construction to destruction.
+class GlBackend {
+ public:
+  /// Throws ShaderError when a shader does not compile.
+  explicit GlBackend(gl::Dialect dialect);
+  ~GlBackend();
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  /// Draws into the framebuffer bound now, `width` × `height` pixels.
+  void Draw(const RenderFrame& frame, int width, int height);
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+    bool doubleSided = false;
+  };
+  void BindInstances(size_t byteOffset);
+  GLuint TextureFor(int id);
+  void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset);
+
+  Shader mesh_;
+  Shader particle_;
+  TextDrawer text_;
+  struct {
+    GLint viewProjection, cameraPosition, fog, fogColor, texture, lit, lightDirection, lightColor, ambient;
+  } meshUniforms_;
+  struct {
+    GLint viewProjection, cameraPosition, fog, fogColor, cameraRight, cameraUp;
+  } particleUniforms_;
+  std::array<GpuMesh, kBuiltinMeshCount> meshes_{};
+  GLuint instanceBuffer_ = 0;
+  size_t instanceCapacity_ = 0;
+  GLuint particleVao_ = 0;
+  GLuint particleBuffer_ = 0;
+  size_t particleCapacity_ = 0;
+  GLuint white_ = 0;
+  std::vector<GLuint> textures_;  // by TextureLibrary id, 0 until first used
+  std::vector<size_t> batchOffsets_;
+};
+
+}  // namespace engine

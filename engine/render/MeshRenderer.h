@@ -1,0 +1,35 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/Registered.h"
+
+namespace engine {
+
+/// How a mesh's surface looks.
+struct Material {
+  /// Linear RGBA, 0..1; alpha counts only when `transparent`.
+  glm::vec4 color{1.0f};
+  /// TextureLibrary id, multiplied with `color`; -1 for a plain colour.
+  int texture = -1;
+  /// Shaded by the scene's light; unlit shows `color` as it is.
+  bool lit = true;
+  /// Blended over what is behind it, drawn after every opaque object.
+  bool transparent = false;
+};
+
+/// Draws one built-in mesh with the object's world transform. Objects with the
+/// same mesh, texture, lit and transparent flags share one instanced draw call
+/// whatever their colours.
+class MeshRenderer : public Component {
+ public:
+  BuiltinMesh mesh = BuiltinMesh::Box;
+  Material material;
+
+ private:
+  Registered<MeshRenderer> registered_{this};
+};
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "engine/assets/Image.h"
+
+namespace engine {
+
+/// Writes an RGBA image as a PNG. False, with the reason in `error`, when the file cannot be written.
+bool WritePng(const Image& image, const std::string& file, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextDrawer.h"
+#include "engine/render/WorldText.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+bool Drawn(const T& c, const Scene& scene) {
+  return &c.GetScene() == &scene && c.IsActiveAndEnabled();
+}
+
+void ReserveFrame(RenderFrame& f) {
+  f.batches.reserve(32);
+  f.drawOrder.reserve(32);
+  f.textVertices.reserve(6 * 1024);
+  f.textRuns.reserve(8);
+  f.particles.reserve(2048);
+}
+
+}  // namespace
+
+Renderer::Renderer(Scene& scene, gl::Dialect dialect) : scene_(scene), backend_(std::make_unique<GlBackend>(dialect)) {
+  ReserveFrame(frame_);
+  fonts_.reserve(8);
+}
+
+Renderer::Renderer(Scene& scene) : scene_(scene) {
+  ReserveFrame(frame_);
+  fonts_.reserve(8);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Run(float) {
+  Build();
+  if (backend_) backend_->Draw(frame_, Screen::Width(), Screen::Height());
+}
+
+MeshBatch& Renderer::BatchFor(const Material& material, BuiltinMesh mesh) {
+  for (MeshBatch& b : frame_.batches)
+    if (b.mesh == mesh && b.texture == material.texture && b.lit == material.lit &&
+        b.transparent == material.transparent)
+      return b;
+  MeshBatch& b = frame_.batches.emplace_back();
+  b.mesh = mesh;
+  b.texture = material.texture;
+  b.lit = material.lit;
+  b.transparent = material.transparent;
+  b.instances.reserve(256);
+  return b;
+}
+
+void Renderer::Build() {
+  stats_ = {};
+  for (MeshBatch& b : frame_.batches) {
+    b.instances.clear();
+    b.farthest = 0.0f;
+  }
+  frame_.drawOrder.clear();
+  frame_.textVertices.clear();
+  frame_.textRuns.clear();
+  frame_.particles.clear();
+
+  auto* camera = dynamic_cast<Camera*>(scene_.MainCamera());
+  frame_.hasCamera = camera && camera->IsActiveAndEnabled();
+  if (!frame_.hasCamera) {
+    frame_.clearColor = {0, 0, 0, 1};
+    if (!warnedNoCamera_) {
+      Log::Warning("render: the scene has no active main camera; add a Camera with \"main\": true");
+      warnedNoCamera_ = true;
+    }
+    return;
+  }
+  const Transform& eye = camera->GetTransform();
+  frame_.view = camera->ViewMatrix();
+  frame_.projection = camera->ProjectionMatrix();
+  frame_.cameraPosition = eye.Position();
+  const glm::quat rotation = eye.Rotation();
+  frame_.cameraRight = rotation * glm::vec3(1, 0, 0);
+  frame_.cameraUp = rotation * glm::vec3(0, 1, 0);
+  const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+  frame_.clearColor = camera->clearColor;
+  frame_.fog = {camera->fog.start, camera->fog.end, camera->fog.enabled ? 1.0f : 0.0f, 0.0f};
+  frame_.fogColor = camera->fog.color;
+
+  frame_.lightColor = glm::vec3(0.0f);
+  frame_.ambient = glm::vec3(1.0f);
+  for (const Light* light : Registered<Light>::All())
+    if (Drawn(*light, scene_)) {
+      frame_.lightDirection = light->Direction();
+      frame_.lightColor = light->color * light->intensity;
+      frame_.ambient = light->ambient;
+      break;
+    }
+
+  AddMeshes(forward);
+  AddTexts();
+  AddParticles(forward);
+  stats_.drawCalls =
+      static_cast<int>(frame_.drawOrder.size() + frame_.textRuns.size()) + (frame_.particles.empty() ? 0 : 1);
+  stats_.triangles += static_cast<int>(frame_.textVertices.size() / 3 + frame_.particles.size() * 2);
+}
+
+void Renderer::AddMeshes(const glm::vec3& forward) {
+  const glm::vec3 eye = frame_.cameraPosition;
+  for (const MeshRenderer* r : Registered<MeshRenderer>::All()) {
+    if (!Drawn(*r, scene_)) continue;
+    MeshBatch& batch = BatchFor(r->material, r->mesh);
+    const glm::mat4 model = r->GetTransform().LocalToWorld();
+    batch.instances.push_back({model, r->material.color});
+    if (batch.transparent) batch.farthest = std::max(batch.farthest, glm::dot(glm::vec3(model[3]) - eye, forward));
+    ++stats_.objects;
+  }
+  const auto depth = [&](const MeshInstance& m) { return glm::dot(glm::vec3(m.model[3]) - eye, forward); };
+  for (size_t i = 0; i < frame_.batches.size(); ++i) {
+    MeshBatch& b = frame_.batches[i];
+    if (b.instances.empty()) continue;
+    stats_.triangles += TriangleCount(b.mesh) * static_cast<int>(b.instances.size());
+    if (b.transparent)
+      std::sort(b.instances.begin(), b.instances.end(),
+                [&](const MeshInstance& a, const MeshInstance& c) { return depth(a) > depth(c); });
+    else
+      frame_.drawOrder.push_back(static_cast<int>(i));
+  }
+  const size_t opaque = frame_.drawOrder.size();
+  for (size_t i = 0; i < frame_.batches.size(); ++i)
+    if (frame_.batches[i].transparent && !frame_.batches[i].instances.empty())
+      frame_.drawOrder.push_back(static_cast<int>(i));
+  std::sort(frame_.drawOrder.begin() + static_cast<std::ptrdiff_t>(opaque), frame_.drawOrder.end(), [&](int a, int b) {
+    return frame_.batches[static_cast<size_t>(a)].farthest > frame_.batches[static_cast<size_t>(b)].farthest;
+  });
+}
+
+void Renderer::AddTexts() {
+  fonts_.clear();
+  for (WorldText* t : Registered<WorldText>::All())
+    if (Drawn(*t, scene_) && std::find(fonts_.begin(), fonts_.end(), t->font) == fonts_.end())
+      fonts_.push_back(t->font);
+  for (Font* font : fonts_) {
+    TextRun run{font, static_cast<std::uint32_t>(frame_.textVertices.size()), 0};
+    for (WorldText* t : Registered<WorldText>::All()) {
+      if (t->font != font || !Drawn(*t, scene_)) continue;
+      const auto& glyphs = t->Glyphs();
+      if (glyphs.empty()) continue;
+      TextDrawer::Append(glyphs, t->GetTransform().LocalToWorld(), t->style, frame_.textVertices);
+      ++stats_.objects;
+    }
+    run.count = static_cast<std::uint32_t>(frame_.textVertices.size()) - run.first;
+    if (run.count) frame_.textRuns.push_back(run);
+  }
+}
+
+void Renderer::AddParticles(const glm::vec3& forward) {
+  for (const ParticleEffect* e : Registered<ParticleEffect>::All()) {
+    if (!Drawn(*e, scene_) || e->ParticleCount() == 0) continue;
+    const ParticleSettings& s = e->Settings();
+    const float shape = static_cast<float>(s.shape);
+    const float additive = s.additive ? 1.0f : 0.0f;
+    for (const auto& p : e->Particles())
+      frame_.particles.push_back(
+          {glm::vec4(p.position, e->SizeOf(p)), e->ColorOf(p), {p.rotation, shape, additive, 0}});
+    ++stats_.objects;
+  }
+  const glm::vec3 eye = frame_.cameraPosition;
+  std::sort(
+      frame_.particles.begin(), frame_.particles.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
+        return glm::dot(glm::vec3(a.centerSize) - eye, forward) > glm::dot(glm::vec3(b.centerSize) - eye, forward);
+      });
+}
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#pragma once
+
+// The renderer's shaders, one source each for desktop GL 3.3 and GLES 3.0: no
+// version line (Shader puts the right one in front), only what both accept.
+
+namespace engine::shaders {
+
+// Fog as a shared block: linear in the distance from the camera.
+#define SLABWAY_FOG_GLSL                                                              \
+  "uniform vec3 uCameraPosition;\n"                                                   \
+  "uniform vec4 uFog;  // start, end, on (0/1), unused\n"                             \
+  "uniform vec3 uFogColor;\n"                                                         \
+  "float FogAmount(vec3 world) {\n"                                                   \
+  "  float d = distance(world, uCameraPosition);\n"                                   \
+  "  return uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);\n" \
+  "}\n"
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Normals of a rotated, scaled object: divide by the squared scale per axis
+  // (the inverse transpose of rotation * scale, without inverting a matrix).
+  mat3 linear = mat3(model);
+  vec3 scale2 = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
+  vNormal = linear * (aNormal / max(scale2, vec3(1e-12)));
+  vWorld = world.xyz;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = SLABWAY_FOG_GLSL R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uLit;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  vec4 base = vColor * texture(uTexture, vUv);
+  vec3 rgb = base.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    rgb *= uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+  }
+  fragColor = vec4(mix(rgb, uFogColor, FogAmount(vWorld)), base.a);
+}
+)";
+
+inline constexpr const char* kTextVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in float aOutline;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutlineColor;
+out float vOutline;
+void main() {
+  vWorld = aPosition;
+  vUv = aUv;
+  vColor = aColor;
+  vOutlineColor = aOutlineColor;
+  vOutline = aOutline;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kTextFragment = SLABWAY_FOG_GLSL R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutlineColor;
+in float vOutline;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  // The atlas holds distances: 0.5 on the glyph's edge, less outside it.
+  // Smoothing over one screen pixel keeps edges sharp at any size.
+  float d = texture(uAtlas, vUv).r;
+  float w = max(fwidth(d) * 0.75, 0.001);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  float edge = 0.5 - vOutline;
+  float coverage = vOutline > 0.0 ? smoothstep(edge - w, edge + w, d) : fill;
+  if (coverage <= 0.0) discard;
+  vec4 paint = vOutline > 0.0 ? mix(vOutlineColor, vColor, fill) : vColor;
+  fragColor = vec4(mix(paint.rgb, uFogColor, FogAmount(vWorld)), paint.a * coverage);
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aCorner;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aCenterSize;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec4 aParams;  // rotation (radians), shape, additive (0/1), unused
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec2 vShape;
+void main() {
+  float c = cos(aParams.x);
+  float s = sin(aParams.x);
+  vec2 corner = aCorner.xy;
+  // Confetti flutters: its width swings as if it tumbled.
+  if (aParams.y > 0.5 && aParams.y < 1.5) corner.x *= 0.3 + 0.7 * abs(cos(aParams.x * 1.7));
+  corner = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y) * aCenterSize.w;
+  vec3 world = aCenterSize.xyz + uCameraRight * corner.x + uCameraUp * corner.y;
+  vWorld = world;
+  vUv = aUv;
+  vColor = aColor;
+  vShape = aParams.yz;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = SLABWAY_FOG_GLSL R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec2 vShape;
+out vec4 fragColor;
+void main() {
+  vec2 p = vUv * 2.0 - 1.0;
+  float a;
+  if (vShape.x < 0.5) {
+    a = exp(-3.5 * dot(p, p)) * (1.0 - smoothstep(0.8, 1.0, length(p)));
+  } else if (vShape.x < 1.5) {
+    a = 1.0;
+  } else {
+    vec2 q = abs(p);
+    float rays = max(exp(-q.y * 14.0) * (1.0 - q.x), exp(-q.x * 14.0) * (1.0 - q.y));
+    a = clamp(rays + exp(-dot(p, p) * 10.0), 0.0, 1.0);
+  }
+  a *= vColor.a;
+  if (a <= 0.002) discard;
+  float fog = FogAmount(vWorld);
+  // Premultiplied output: alpha 0 adds light, alpha a covers what is behind.
+  if (vShape.y > 0.5) {
+    fragColor = vec4(vColor.rgb * a * (1.0 - fog), 0.0);
+  } else {
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fog) * a, a);
+  }
+}
+)";
+
+#undef SLABWAY_FOG_GLSL
+
+}  // namespace engine::shaders

@@ -1,0 +1,119 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/ContextError.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+using namespace gl;
+
+namespace {
+
+void* LoadSdl(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr Dialect kDialect = Dialect::Es;
+#else
+constexpr Dialect kDialect = Dialect::Desktop;
+#endif
+
+void RequestContext(int samples) {
+  if (kDialect == Dialect::Es) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+}  // namespace
+
+Window::Window(const WindowOptions& options) : dialect_(kDialect) {
+  const std::string noDisplay = "cannot open a window: no display";
+  const std::string instead = "; run with --headless or --screenshot FILE instead";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw ContextError(noDisplay + " (SDL: " + SDL_GetError() + ")" + instead);
+  // With no display SDL falls back to drivers that show nothing; a window
+  // nobody can see only counts when asked for by name (tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw ContextError(noDisplay + " (SDL found only its \"" + driver + "\" driver)" + instead);
+  }
+  auto fail = [&](const std::string& what) {
+    std::string message = what + " (SDL: " + SDL_GetError() + ")";
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw ContextError(message);
+  };
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Multisampling when the driver offers it, plain otherwise.
+  for (int samples : {4, 0}) {
+    RequestContext(samples);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) continue;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) break;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (!window_) fail("cannot open a window with an OpenGL 3.3 context");
+  const char* missing = nullptr;
+  if (!LoadFunctions(LoadSdl, missing)) fail(std::string("the GL driver lacks ") + missing);
+  vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (options.vsync && !vsync_) Log::Warning("render: the display does not offer vsync; frames are not paced");
+  const glm::ivec2 drawable = DrawableSize();
+  Screen::SetSize(drawable.x, drawable.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::DrawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 Window::WindowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+bool Window::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) quit_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      const glm::ivec2 drawable = DrawableSize();
+      Screen::SetSize(drawable.x, drawable.y);
+    }
+    if (auto pointer = pointer_.Translate(e, WindowSize(), DrawableSize())) Pointer::Queue(*pointer);
+  }
+  return !quit_;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace engine
