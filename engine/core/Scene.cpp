@@ -78,6 +78,12 @@ void Scene::RunDestroyHooks(SceneObject& object) {
   }
 }
 
+void Scene::UpdateLast(Component& component) {
+  auto it = std::find(components_.begin(), components_.end(), &component);
+  if (it == components_.end()) return;
+  std::rotate(it, it + 1, components_.end());
+}
+
 void Scene::DestroyNow(SceneObject& object) {
   RunDestroyHooks(object);
   // The update list holds plain pointers: drop them before the memory goes.

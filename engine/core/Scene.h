@@ -83,6 +83,10 @@ class Scene {
   float Now() const { return now_; }
   void SetNow(float now) { now_ = now; }
 
+  /// Moves the component's Update after every other one's. A chain that must
+  /// update base first (a stack of held bricks) re-queues each link as it is attached.
+  void UpdateLast(Component& component);
+
   int UpdatableCount() const { return static_cast<int>(components_.size()); }
 
  private:

@@ -158,6 +158,15 @@ TEST_F(FrameLoopTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
   (void)u;
 }
 
+TEST_F(FrameLoopTest, UpdateLastReordersTheUpdates) {
+  auto& o = scene.CreateObject("O");
+  auto& a = o.AddComponent<Updater>(&events, "a");
+  o.AddComponent<Updater>(&events, "b");
+  scene.UpdateLast(a);
+  loop.RunFrame(0.1f);
+  EXPECT_EQ(events, (Events{"b.start", "b.update", "a.start", "a.update"}));
+}
+
 TEST(MainThreadDispatcher, RunsPostsFromOtherThreadsInOrder) {
   std::vector<int> seen;
   std::thread worker([&] {
