@@ -25,7 +25,7 @@ struct Caches {
   fs::path root = SLABWAY_DEFAULT_ASSETS;
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
   std::map<std::string, std::unique_ptr<json>, std::less<>> jsons;
-  std::map<std::string, std::unique_ptr<Image>, std::less<>> images;
+  std::map<std::string, std::unique_ptr<ImageData>, std::less<>> images;
   std::map<std::string, std::unique_ptr<SceneFile>, std::less<>> scenes;
   std::vector<std::string> loading;  // templates being parsed, to catch a template that includes itself
 };
@@ -164,7 +164,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::initi
   return std::nullopt;
 }
 
-const Image* Resources::LoadImage(std::string_view path) {
+const ImageData* Resources::LoadImage(std::string_view path) {
   Caches& s = State();
   if (auto it = s.images.find(path); it != s.images.end()) return it->second.get();
   auto bytes = ReadBytes(path, ".png");
@@ -176,7 +176,7 @@ const Image* Resources::LoadImage(std::string_view path) {
     Log::Error(Tag(path, ".png") + "not a decodable PNG (" + stbi_failure_reason() + ")");
     return nullptr;
   }
-  auto image = std::make_unique<Image>();
+  auto image = std::make_unique<ImageData>();
   image->width = w;
   image->height = h;
   image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

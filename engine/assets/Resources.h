@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/Image.h"
+#include "engine/assets/ImageData.h"
 #include "engine/assets/Template.h"
 
 namespace engine {
@@ -37,7 +37,7 @@ class Resources {
   static std::optional<std::string> LoadText(std::string_view path,
                                              std::initializer_list<std::string_view> extensions = {".txt", ".tsv"});
   /// A PNG sprite, decoded to RGBA. Null with an error line when missing or undecodable.
-  static const Image* LoadImage(std::string_view path);
+  static const ImageData* LoadImage(std::string_view path);
   /// Raw bytes of <path><extension>; nullopt with an error line when unreadable.
   static std::optional<std::string> ReadBytes(std::string_view path, std::string_view extension);
   /// A scene file (a list of root objects). Null with an error line.

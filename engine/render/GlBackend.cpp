@@ -110,9 +110,9 @@ GLuint GlBackend::TextureFor(int id) {
   if (index >= textures_.size()) textures_.resize(index + 1, 0);
   if (textures_[index]) return textures_[index];
   // The library checked the sprite when the template loaded; it is decoded once here.
-  const Image* image = Resources::LoadImage(TextureLibrary::Path(id));
+  const ImageData* image = Resources::LoadImage(TextureLibrary::Path(id));
   if (!image) return white_;
-  // Image rows run top to bottom; GL's v runs bottom to top.
+  // ImageData rows run top to bottom; GL's v runs bottom to top.
   std::vector<std::uint8_t> flipped(image->rgba.size());
   const size_t row = static_cast<size_t>(image->width) * 4;
   for (int y = 0; y < image->height; ++y)

@@ -107,12 +107,12 @@ void OffscreenContext::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuf
 
 void OffscreenContext::Finish() const { glFinish(); }
 
-Image OffscreenContext::ReadPixels() {
+ImageData OffscreenContext::ReadPixels() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_);
-  Image image;
+  ImageData image;
   image.width = width_;
   image.height = height_;
   image.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/assets/Image.h"
+#include "engine/assets/ImageData.h"
 #include "engine/render/GlFunctions.h"
 
 namespace engine {
@@ -30,7 +30,7 @@ class OffscreenContext {
   /// Makes the framebuffer the draw target again (done by the constructor).
   void Bind() const;
   /// Resolves the multisampled frame and reads it back: RGBA, rows top to bottom.
-  Image ReadPixels();
+  ImageData ReadPixels();
   /// Waits until the GPU has finished what was submitted.
   void Finish() const;
 

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-bool WritePng(const Image& image, const std::string& file, std::string& error) {
+bool WritePng(const ImageData& image, const std::string& file, std::string& error) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
     error = "the image is empty or its pixels do not match its size";

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/assets/Image.h"
+#include "engine/assets/ImageData.h"
 
 namespace engine {
 
 /// Writes an RGBA image as a PNG. False, with the reason in `error`, when the file cannot be written.
-bool WritePng(const Image& image, const std::string& file, std::string& error);
+bool WritePng(const ImageData& image, const std::string& file, std::string& error);
 
 }  // namespace engine

@@ -16,7 +16,7 @@ using namespace render_test;
 
 namespace {
 
-glm::ivec3 PixelAt(const Image& image, int x, int yFromBottom) {
+glm::ivec3 PixelAt(const ImageData& image, int x, int yFromBottom) {
   const int y = image.height - 1 - yFromBottom;
   const auto* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2]};
@@ -24,7 +24,7 @@ glm::ivec3 PixelAt(const Image& image, int x, int yFromBottom) {
 
 // Pixels inside a screen rectangle (bottom-left origin) that pass `test`.
 template <class F>
-int CountIn(const Image& image, glm::vec2 min, glm::vec2 max, F&& test) {
+int CountIn(const ImageData& image, glm::vec2 min, glm::vec2 max, F&& test) {
   int n = 0;
   for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(image.height, static_cast<int>(max.y)); ++y)
     for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(image.width, static_cast<int>(max.x)); ++x)
@@ -53,7 +53,7 @@ TEST(OffscreenRender, BoxColourWhereProjectedAndLabelPixelsOnTheQuad) {
   WorldText& label = AddText(scene, "88", {0, -1.5f, -0.01f}, 1.0f, {0, 0, 0, 1});
 
   loop.RunFrame(1.0f / 60.0f);
-  const Image frame = context.ReadPixels();
+  const ImageData frame = context.ReadPixels();
   std::string error;
   const std::string file = std::string(SLABWAY_TEST_OUTPUT) + "/offscreen_box_label.png";
   ASSERT_TRUE(WritePng(frame, file, error)) << error;
@@ -111,7 +111,7 @@ TEST(OffscreenRender, TheFrontFacesShowAndTheLightComesFromItsSide) {
   box.GetTransform().SetLocalEulerAngles({0, 45, 0});
   sun.GetTransform().SetLocalEulerAngles({0, 90, 0});
   loop.RunFrame(0.02f);
-  const Image frame = context.ReadPixels();
+  const ImageData frame = context.ReadPixels();
   EXPECT_NEAR(PixelAt(frame, centre.x - 15, centre.y).r, (0.35f + 0.7071f) * 0.6f * 255, 3);
   EXPECT_NEAR(PixelAt(frame, centre.x + 15, centre.y).r, 0.35f * 0.6f * 255, 3);
 }
