@@ -79,6 +79,23 @@ const std::vector<Case>& Cases() {
          }
        },
        {3, 3 * kBox + 2 * (3 + 2) + 2 * 8, 7}},
+      {"what lies wholly outside the view is left out",
+       [](Scene& s) {
+         Bricks(s, 5, {1, 1, 1, 1});
+         AddMesh(s, BuiltinMesh::Box, {0, 0, -60}, glm::vec3(1), {1, 1, 1, 1});      // behind the camera
+         AddMesh(s, BuiltinMesh::Box, {0, 0, 2000}, glm::vec3(1), {1, 1, 1, 1});     // beyond the far plane
+         AddMesh(s, BuiltinMesh::Box, {80, 0, 10}, glm::vec3(1), {1, 1, 1, 1});      // far to the side
+         AddMesh(s, BuiltinMesh::Plane, {0, -1, -100}, {40, 1, 400}, {1, 1, 1, 1});  // behind, but reaching into view
+         AddText(s, "+10", {0, 0, -60}, 1, {1, 1, 1, 1});
+         ParticleSettings burst;
+         burst.burst = 4;
+         burst.speed = glm::vec2(0);
+         auto& fx = s.CreateObject("Fx").AddComponent<ParticleEffect>();
+         fx.GetTransform().SetLocalPosition({0, 0, -60});
+         fx.Configure(burst);
+         fx.Play();
+       },
+       {2, 5 * kBox + 2, 6, 5}},
   };
   return cases;
 }
@@ -87,6 +104,7 @@ void ExpectStats(const FrameStats& got, const FrameStats& want) {
   EXPECT_EQ(got.drawCalls, want.drawCalls);
   EXPECT_EQ(got.triangles, want.triangles);
   EXPECT_EQ(got.objects, want.objects);
+  EXPECT_EQ(got.culled, want.culled);
 }
 
 }  // namespace
@@ -97,7 +115,7 @@ TEST(Instancing, ObjectsSharingMeshTextureAndFlagsDrawInOneCall) {
     SCOPED_TRACE(c.name);
     Scene scene;
     auto& renderer = scene.AddSystem(std::make_unique<Renderer>(scene, context.Dialect()));
-    AddCamera(scene, {0, 0, -10});
+    AddCamera(scene, {0, 8, -40});
     c.build(scene);
     FrameLoop(scene).RunFrame(0.02f);
     ExpectStats(renderer.Stats(), c.expected);
@@ -110,7 +128,7 @@ TEST(Instancing, TheNullRendererCountsTheSameWithoutGl) {
     Scene scene;
     auto& renderer = scene.AddSystem(std::make_unique<Renderer>(scene));
     EXPECT_FALSE(renderer.Draws());
-    AddCamera(scene, {0, 0, -10});
+    AddCamera(scene, {0, 8, -40});
     c.build(scene);
     FrameLoop(scene).RunFrame(0.02f);
     ExpectStats(renderer.Stats(), c.expected);
