@@ -136,8 +136,8 @@ GLuint GlBackend::TextureFor(int id) {
 void GlBackend::Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   if (offset + bytes > capacity) {
-    // Only the first upload of a frame may grow the buffer (offset 0); later
-    // ones always fit because Draw sizes it for the whole frame first.
+    // Growing drops the buffer's contents: only a write at offset 0 may grow
+    // it; Draw sizes the instance buffer for the whole frame before its writes.
     capacity = std::max(offset + bytes, capacity * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   }

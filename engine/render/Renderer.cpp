@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -68,7 +69,7 @@ void Renderer::Build() {
   stats_ = {};
   for (MeshBatch& b : frame_.batches) {
     b.instances.clear();
-    b.farthest = 0.0f;
+    b.farthest = -std::numeric_limits<float>::max();
   }
   frame_.drawOrder.clear();
   frame_.textVertices.clear();

@@ -18,8 +18,9 @@ struct Outcome {
 
 // Runs the slabway binary with `args` after `env` (VAR=value words for env(1)).
 Outcome Slabway(const std::string& env, const std::string& args, const testing_support::TempDir& data) {
+  // timeout: a mode that wrongly opened a window would otherwise never end.
   const std::string command =
-      "env " + env + " " SLABWAY_BINARY " --data-dir " + data.Path().string() + " " + args + " 2>&1";
+      "timeout 60 env " + env + " " SLABWAY_BINARY " --data-dir " + data.Path().string() + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {-1, "popen failed"};
   std::string output;
@@ -62,7 +63,7 @@ TEST(BinaryModes, NoGlContextIsAClearErrorWithExitCodeTwo) {
     std::string env, args, fragment;
   };
   const std::vector<Case> cases = {
-      {"a window with no display", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "",
+      {"a window with no display", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "",
        "slabway: cannot open a window: no display"},
       {"a screenshot with no EGL driver", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json",
        "--screenshot " + (dir.Path() / "x.png").string(), "slabway: offscreen rendering needs EGL"},
