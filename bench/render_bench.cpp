@@ -160,6 +160,7 @@ void RunFrames(benchmark::State& state, bool gpu) {
   state.counters["draw_calls"] = sample.stats.drawCalls;
   state.counters["objects"] = sample.stats.objects;
   state.counters["triangles"] = sample.stats.triangles;
+  state.counters["culled"] = sample.stats.culled;
 }
 
 void BM_BuildAndSubmitFrame(benchmark::State& state) { RunFrames(state, true); }
@@ -184,10 +185,11 @@ int main(int argc, char** argv) {
   const Sample& null = Results(false);
   if (!gpu.milliseconds.empty())
     std::printf(
-        "render_bench: run-sized scene, %d objects, %d triangles: %d draw calls per frame (target <= 30); "
+        "render_bench: run-sized scene, %d objects drawn (%d outside the view left out), %d triangles: "
+        "%d draw calls per frame (target <= 30); "
         "median CPU time to build and submit a frame %.3f ms over %zu frames (target <= 1 ms); "
         "building alone (null renderer) %.3f ms\n",
-        gpu.stats.objects, gpu.stats.triangles, gpu.stats.drawCalls, Median(gpu.milliseconds), gpu.milliseconds.size(),
-        Median(null.milliseconds));
+        gpu.stats.objects, gpu.stats.culled, gpu.stats.triangles, gpu.stats.drawCalls, Median(gpu.milliseconds),
+        gpu.milliseconds.size(), Median(null.milliseconds));
   return 0;
 }
