@@ -1,10 +1,12 @@
 #include "engine/render/GlBackend.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/Texture.h"
 
@@ -35,9 +37,8 @@ GlBackend::GlBackend(Dialect dialect)
   meshUniforms_ = {mesh_.Uniform("uViewProjection"), mesh_.Uniform("uCameraPosition"), mesh_.Uniform("uFog"),
                    mesh_.Uniform("uFogColor"),       mesh_.Uniform("uTexture"),        mesh_.Uniform("uLit"),
                    mesh_.Uniform("uLightDirection"), mesh_.Uniform("uLightColor"),     mesh_.Uniform("uAmbient")};
-  particleUniforms_ = {
-      particle_.Uniform("uViewProjection"), particle_.Uniform("uCameraPosition"), particle_.Uniform("uFog"),
-      particle_.Uniform("uFogColor"),       particle_.Uniform("uCameraRight"),    particle_.Uniform("uCameraUp")};
+  particleUniforms_ = {particle_.Uniform("uViewProjection"), particle_.Uniform("uCameraPosition"),
+                       particle_.Uniform("uFog"), particle_.Uniform("uFogColor")};
 
   glGenBuffers(1, &instanceBuffer_);
   for (int i = 0; i < kBuiltinMeshCount; ++i) {
@@ -62,23 +63,23 @@ GlBackend::GlBackend(Dialect dialect)
     m.doubleSided = data.doubleSided;
   }
 
-  // Particles reuse the quad's corners and indices with their own instance stream.
-  const GpuMesh& quad = meshes_[static_cast<size_t>(BuiltinMesh::Quad)];
+  // Particles come as quads already facing the camera: instancing a
+  // four-corner quad costs more than it saves on many GPUs (and on llvmpipe).
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleBuffer_);
   glBindVertexArray(particleVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quad.vertices);
-  VertexAttributes();
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
-  for (GLuint a = 0; a < 3; ++a) {
-    glEnableVertexAttribArray(kInstanceAttribute + a);
-    glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(sizeof(glm::vec4) * a));
-    glVertexAttribDivisor(kInstanceAttribute + a, 1);
-  }
+  const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, look)));
   glBindVertexArray(0);
+  particleVertices_.reserve(6 * 2048);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
@@ -135,8 +136,8 @@ GLuint GlBackend::TextureFor(int id) {
 void GlBackend::Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   if (offset + bytes > capacity) {
-    // Only the first upload of a frame may grow the buffer (offset 0); later
-    // ones always fit because Draw sizes it for the whole frame first.
+    // Growing drops the buffer's contents: only a write at offset 0 may grow
+    // it; Draw sizes the instance buffer for the whole frame before its writes.
     capacity = std::max(offset + bytes, capacity * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   }
@@ -149,6 +150,29 @@ void GlBackend::BindInstances(size_t byteOffset) {
   for (GLuint a = 0; a < 5; ++a)
     glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(byteOffset + sizeof(glm::vec4) * a));
+}
+
+void GlBackend::ExpandParticles(const RenderFrame& frame) {
+  particleVertices_.clear();
+  const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
+  for (const ParticleInstance& p : frame.particles) {
+    const float rotation = p.params.x;
+    const float c = std::cos(rotation), s = std::sin(rotation);
+    // Confetti flutters: its width swings as if it tumbled.
+    const bool square = p.params.y == static_cast<float>(ParticleShape::Square);
+    const float width = square ? 0.3f + 0.7f * std::abs(std::cos(rotation * 1.7f)) : 1.0f;
+    const glm::vec3 centre(p.centerSize);
+    const float size = p.centerSize.w;
+    for (const glm::vec2& corner : corners) {
+      const glm::vec2 k{corner.x * width, corner.y};
+      const glm::vec2 turned = glm::vec2(c * k.x - s * k.y, s * k.x + c * k.y) * size;
+      particleVertices_.push_back({centre + frame.cameraRight * turned.x + frame.cameraUp * turned.y,
+                                   corner + 0.5f,
+                                   p.color,
+                                   {p.params.y, p.params.z}});
+    }
+  }
 }
 
 void GlBackend::Draw(const RenderFrame& frame, int width, int height) {
@@ -222,22 +246,20 @@ void GlBackend::Draw(const RenderFrame& frame, int width, int height) {
   text_.Draw(frame.textVertices, frame.textRuns, viewProjection, fog);
 
   if (!frame.particles.empty()) {
-    Upload(particleBuffer_, particleCapacity_, frame.particles.data(),
-           frame.particles.size() * sizeof(ParticleInstance), 0);
+    ExpandParticles(frame);
+    Upload(particleBuffer_, particleCapacity_, particleVertices_.data(),
+           particleVertices_.size() * sizeof(ParticleVertex), 0);
     particle_.Use();
     glUniformMatrix4fv(particleUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(particleUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
     glUniform4fv(particleUniforms_.fog, 1, glm::value_ptr(frame.fog));
     glUniform3fv(particleUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
-    glUniform3fv(particleUniforms_.cameraRight, 1, glm::value_ptr(frame.cameraRight));
-    glUniform3fv(particleUniforms_.cameraUp, 1, glm::value_ptr(frame.cameraUp));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleVao_);
-    glDrawElementsInstanced(GL_TRIANGLES, meshes_[static_cast<size_t>(BuiltinMesh::Quad)].indexCount, GL_UNSIGNED_SHORT,
-                            nullptr, static_cast<GLsizei>(frame.particles.size()));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size()));
     glBindVertexArray(0);
   }
   glDepthMask(GL_TRUE);

@@ -35,6 +35,7 @@ class GlBackend {
   void BindInstances(size_t byteOffset);
   GLuint TextureFor(int id);
   void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset);
+  void ExpandParticles(const RenderFrame& frame);
 
   Shader mesh_;
   Shader particle_;
@@ -43,7 +44,7 @@ class GlBackend {
     GLint viewProjection, cameraPosition, fog, fogColor, texture, lit, lightDirection, lightColor, ambient;
   } meshUniforms_;
   struct {
-    GLint viewProjection, cameraPosition, fog, fogColor, cameraRight, cameraUp;
+    GLint viewProjection, cameraPosition, fog, fogColor;
   } particleUniforms_;
   std::array<GpuMesh, kBuiltinMeshCount> meshes_{};
   GLuint instanceBuffer_ = 0;
@@ -51,6 +52,7 @@ class GlBackend {
   GLuint particleVao_ = 0;
   GLuint particleBuffer_ = 0;
   size_t particleCapacity_ = 0;
+  std::vector<ParticleVertex> particleVertices_;
   GLuint white_ = 0;
   std::vector<GLuint> textures_;  // by TextureLibrary id, 0 until first used
   std::vector<size_t> batchOffsets_;

@@ -139,6 +139,17 @@ int TriangleCount(BuiltinMesh mesh) {
   return counts[static_cast<size_t>(mesh)];
 }
 
+float BoundingRadius(BuiltinMesh mesh) {
+  switch (mesh) {
+    case BuiltinMesh::Box:
+      return 0.8661f;  // half the diagonal of the unit cube
+    case BuiltinMesh::Sphere:
+      return 0.5f;
+    default:
+      return 0.7072f;  // plane, quad, cylinder: half the diagonal of a unit square
+  }
+}
+
 std::string_view MeshName(BuiltinMesh mesh) { return kNames[static_cast<size_t>(mesh)]; }
 
 std::optional<BuiltinMesh> MeshFromName(std::string_view name) {

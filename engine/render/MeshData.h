@@ -34,6 +34,8 @@ MeshData BuildMesh(BuiltinMesh mesh);
 
 /// Triangles in one copy of the mesh (built once, then remembered).
 int TriangleCount(BuiltinMesh mesh);
+/// Radius of the sphere around the origin that holds the unit-sized mesh.
+float BoundingRadius(BuiltinMesh mesh);
 
 std::string_view MeshName(BuiltinMesh mesh);
 std::optional<BuiltinMesh> MeshFromName(std::string_view name);

@@ -23,17 +23,24 @@ std::string EglError(const char* step) {
 
 void* LoadEgl(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
-}  // namespace
-
-OffscreenContext::OffscreenContext(int width, int height) : width_(width), height_(height) {
+// The display is initialised once and never terminated: terminating unloads
+// the driver, which the next context would only load again (and leak checkers
+// could no longer name the driver's own allocations).
+EGLDisplay Display() {
+  static EGLDisplay initialised = EGL_NO_DISPLAY;
+  if (initialised != EGL_NO_DISPLAY) return initialised;
   EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display == EGL_NO_DISPLAY) throw ContextError(EglError("eglGetPlatformDisplay"));
   if (!eglInitialize(display, nullptr, nullptr)) throw ContextError(EglError("eglInitialize"));
-  auto fail = [&](const char* step) {
-    std::string message = EglError(step);
-    eglTerminate(display);
-    throw ContextError(message);
-  };
+  initialised = display;
+  return display;
+}
+
+}  // namespace
+
+OffscreenContext::OffscreenContext(int width, int height) : width_(width), height_(height) {
+  EGLDisplay display = Display();
+  auto fail = [&](const char* step) { throw ContextError(EglError(step)); };
   if (!eglBindAPI(EGL_OPENGL_API)) fail("eglBindAPI");
   const EGLint attributes[] = {
       EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
@@ -51,7 +58,6 @@ OffscreenContext::OffscreenContext(int width, int height) : width_(width), heigh
   if (!LoadFunctions(LoadEgl, missing)) {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, context);
-    eglTerminate(display);
     throw ContextError(std::string("the GL driver lacks ") + missing + "; OpenGL 3.3 is needed");
   }
 
@@ -94,7 +100,6 @@ void OffscreenContext::Release() {
   glDeleteRenderbuffers(1, &resolvedColour_);
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(display_, context_);
-  eglTerminate(display_);
   display_ = nullptr;
 }
 

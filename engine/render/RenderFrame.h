@@ -48,6 +48,14 @@ struct ParticleInstance {
   glm::vec4 params;  // rotation (radians), shape, additive (0/1), unused
 };
 
+/// One corner of a particle's camera-facing quad, as the GPU reads it.
+struct ParticleVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+  glm::vec2 look;  // shape, additive (0/1)
+};
+
 /// What one frame draws, built on the CPU from the scene; the GL side only
 /// uploads and draws it. Vectors keep their capacity from frame to frame.
 struct RenderFrame {

@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -67,7 +69,7 @@ void Renderer::Build() {
   stats_ = {};
   for (MeshBatch& b : frame_.batches) {
     b.instances.clear();
-    b.farthest = 0.0f;
+    b.farthest = -std::numeric_limits<float>::max();
   }
   frame_.drawOrder.clear();
   frame_.textVertices.clear();
@@ -93,6 +95,10 @@ void Renderer::Build() {
   frame_.cameraUp = rotation * glm::vec3(0, 1, 0);
   const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
   frame_.clearColor = camera->clearColor;
+  // The view's six planes straight from the view-projection matrix's rows (Gribb & Hartmann).
+  const glm::mat4 m = glm::transpose(frame_.projection * frame_.view);
+  frustum_ = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (glm::vec4& plane : frustum_) plane /= glm::length(glm::vec3(plane));
   frame_.fog = {camera->fog.start, camera->fog.end, camera->fog.enabled ? 1.0f : 0.0f, 0.0f};
   frame_.fogColor = camera->fog.color;
 
@@ -114,12 +120,27 @@ void Renderer::Build() {
   stats_.triangles += static_cast<int>(frame_.textVertices.size() / 3 + frame_.particles.size() * 2);
 }
 
+bool Renderer::Visible(const glm::mat4& model, glm::vec3 localCentre, float localRadius) const {
+  const glm::vec3 centre(model * glm::vec4(localCentre, 1.0f));
+  const float scale = std::sqrt(
+      std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])), glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+  const float radius = localRadius * scale;
+  for (const glm::vec4& plane : frustum_)
+    if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+  return true;
+}
+
 void Renderer::AddMeshes(const glm::vec3& forward) {
   const glm::vec3 eye = frame_.cameraPosition;
   for (const MeshRenderer* r : Registered<MeshRenderer>::All()) {
     if (!Drawn(*r, scene_)) continue;
-    MeshBatch& batch = BatchFor(r->material, r->mesh);
     const glm::mat4 model = r->GetTransform().LocalToWorld();
+    if (!Visible(model, glm::vec3(0.0f), BoundingRadius(r->mesh))) {
+      ++stats_.culled;
+      continue;
+    }
+    MeshBatch& batch = BatchFor(r->material, r->mesh);
     batch.instances.push_back({model, r->material.color});
     if (batch.transparent) batch.farthest = std::max(batch.farthest, glm::dot(glm::vec3(model[3]) - eye, forward));
     ++stats_.objects;
@@ -155,7 +176,17 @@ void Renderer::AddTexts() {
       if (t->font != font || !Drawn(*t, scene_)) continue;
       const auto& glyphs = t->Glyphs();
       if (glyphs.empty()) continue;
-      TextDrawer::Append(glyphs, t->GetTransform().LocalToWorld(), t->style, frame_.textVertices);
+      const glm::mat4 model = t->GetTransform().LocalToWorld();
+      const TextExtent extent = t->Extent();
+      const float centre = t->align == TextAlign::Left    ? extent.width / 2
+                           : t->align == TextAlign::Right ? -extent.width / 2
+                                                          : 0.0f;
+      // Half the block's diagonal, plus a line for the glyphs' margins.
+      if (!Visible(model, {centre, 0, 0}, 0.5f * std::hypot(extent.width, extent.height) + t->size)) {
+        ++stats_.culled;
+        continue;
+      }
+      TextDrawer::Append(glyphs, model, t->style, frame_.textVertices);
       ++stats_.objects;
     }
     run.count = static_cast<std::uint32_t>(frame_.textVertices.size()) - run.first;
@@ -169,10 +200,16 @@ void Renderer::AddParticles(const glm::vec3& forward) {
     const ParticleSettings& s = e->Settings();
     const float shape = static_cast<float>(s.shape);
     const float additive = s.additive ? 1.0f : 0.0f;
-    for (const auto& p : e->Particles())
-      frame_.particles.push_back(
-          {glm::vec4(p.position, e->SizeOf(p)), e->ColorOf(p), {p.rotation, shape, additive, 0}});
-    ++stats_.objects;
+    const size_t before = frame_.particles.size();
+    for (const auto& p : e->Particles()) {
+      const float size = e->SizeOf(p);
+      if (Visible(glm::mat4(1.0f), p.position, size))
+        frame_.particles.push_back({glm::vec4(p.position, size), e->ColorOf(p), {p.rotation, shape, additive, 0}});
+    }
+    if (frame_.particles.size() > before)
+      ++stats_.objects;
+    else
+      ++stats_.culled;
   }
   const glm::vec3 eye = frame_.cameraPosition;
   std::sort(

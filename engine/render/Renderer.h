@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "engine/core/Scene.h"
@@ -18,11 +19,15 @@ struct FrameStats {
   int triangles = 0;
   /// Mesh renderers, world texts and particle effects that drew something.
   int objects = 0;
+  /// Objects left out because they lie wholly outside the camera's view.
+  int culled = 0;
 };
 
 /// Draws the scene through its main camera at the render phase: opaque
 /// meshes, then transparent ones far to near, then world text, then
-/// particles. Objects sharing mesh, texture and flags are one instanced draw.
+/// particles. Objects sharing mesh, texture and flags are one instanced draw;
+/// objects wholly outside the view (beside, behind, beyond the far plane) are
+/// left out before anything reaches the GPU.
 class Renderer : public SceneSystem {
  public:
   /// Draws into the framebuffer bound at each frame, Screen-sized, with the GL
@@ -46,12 +51,14 @@ class Renderer : public SceneSystem {
   void AddTexts();
   void AddParticles(const glm::vec3& forward);
   MeshBatch& BatchFor(const Material& material, BuiltinMesh mesh);
+  bool Visible(const glm::mat4& model, glm::vec3 localCentre, float localRadius) const;
 
   Scene& scene_;
   std::unique_ptr<GlBackend> backend_;
   RenderFrame frame_;
   FrameStats stats_;
   std::vector<Font*> fonts_;
+  std::array<glm::vec4, 6> frustum_{};  // planes (normal, offset), inside where dot >= 0
   bool warnedNoCamera_ = false;
 };
 

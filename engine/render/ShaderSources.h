@@ -112,31 +112,21 @@ void main() {
 )";
 
 inline constexpr const char* kParticleVertex = R"(
-layout(location = 0) in vec3 aCorner;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aCenterSize;
-layout(location = 4) in vec4 aColor;
-layout(location = 5) in vec4 aParams;  // rotation (radians), shape, additive (0/1), unused
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLook;  // shape, additive (0/1)
 uniform mat4 uViewProjection;
-uniform vec3 uCameraRight;
-uniform vec3 uCameraUp;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec2 vShape;
 void main() {
-  float c = cos(aParams.x);
-  float s = sin(aParams.x);
-  vec2 corner = aCorner.xy;
-  // Confetti flutters: its width swings as if it tumbled.
-  if (aParams.y > 0.5 && aParams.y < 1.5) corner.x *= 0.3 + 0.7 * abs(cos(aParams.x * 1.7));
-  corner = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y) * aCenterSize.w;
-  vec3 world = aCenterSize.xyz + uCameraRight * corner.x + uCameraUp * corner.y;
-  vWorld = world;
+  vWorld = aPosition;
   vUv = aUv;
   vColor = aColor;
-  vShape = aParams.yz;
-  gl_Position = uViewProjection * vec4(world, 1.0);
+  vShape = aLook;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 

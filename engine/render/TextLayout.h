@@ -39,7 +39,7 @@ struct TextExtent {
 /// `lineHeight` units tall. x = 0 is each line's left edge, centre or right
 /// edge by `align`; the block of lines is centred on y = 0. Appends to `out`
 /// (reuse it to keep the frame free of allocations). Bytes that are not UTF-8
-/// show as the font's "?".
+/// show as U+FFFD, code points the font lacks as its "?".
 TextExtent LayoutText(Font& font, std::string_view text, float lineHeight, TextAlign align,
                       std::vector<GlyphQuad>& out);
 

@@ -6,7 +6,8 @@
 namespace engine {
 
 /// PNG sprites used as mesh textures, known to the renderer by a small id so
-/// that batching compares ints, not paths. Main thread only.
+/// that batching compares ints, not paths. Ids stay valid for the process;
+/// the renderer uploads a sprite the first time it draws it. Main thread only.
 class TextureLibrary {
  public:
   /// The id for the sprite at resource path `path` (without ".png"). Throws

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
+
+using namespace engine;
+
+namespace {
+
+struct Laid {
+  std::vector<GlyphQuad> quads;
+  TextExtent extent;
+};
+
+Laid Layout(std::string_view text, float lineHeight = 1.0f, TextAlign align = TextAlign::Center) {
+  Laid l;
+  l.extent = LayoutText(Font::Default(), text, lineHeight, align, l.quads);
+  return l;
+}
+
+float Left(const Laid& l) { return l.quads.front().min.x; }
+float Right(const Laid& l) { return l.quads.back().max.x; }
+
+}  // namespace
+
+TEST(TextLayout, AlignmentPlacesEachLineAroundTheOrigin) {
+  // Quads carry the distance field's margin on both sides.
+  const float margin = Font::kFieldReach / (Font::Default().Ascent() - Font::Default().Descent()) + 0.1f;
+  const Laid centred = Layout("808");
+  EXPECT_NEAR(Left(centred) + Right(centred), 0, 0.02f);
+  EXPECT_NEAR(Right(centred) - Left(centred), centred.extent.width, 2 * margin);
+  const Laid left = Layout("808", 1, TextAlign::Left);
+  EXPECT_NEAR(Left(left), 0, margin);
+  const Laid right = Layout("808", 1, TextAlign::Right);
+  EXPECT_NEAR(Right(right), 0, margin);
+  EXPECT_NEAR(Left(right), -right.extent.width, margin);
+}
+
+TEST(TextLayout, SizeScalesAndLinesStackDownwardsCentredOnZero) {
+  const Laid one = Layout("Slabway", 1);
+  const Laid two = Layout("Slabway", 2);
+  EXPECT_NEAR(two.extent.width, 2 * one.extent.width, 1e-4f);
+  EXPECT_NEAR(one.extent.height, 1, 1e-5f);
+
+  const Laid lines = Layout("1\n1");
+  ASSERT_EQ(lines.quads.size(), 2u);
+  EXPECT_EQ(lines.extent.lines, 2);
+  const Font& font = Font::Default();
+  const float advance = font.LineAdvance() / (font.Ascent() - font.Descent());
+  EXPECT_NEAR(lines.quads[0].min.y - lines.quads[1].min.y, advance, 1e-4f);
+  EXPECT_NEAR(lines.extent.height, 1 + advance, 1e-4f);
+  EXPECT_NEAR(lines.quads[0].max.y + lines.quads[1].min.y, 0, 0.1f) << "the block sits around y = 0";
+}
+
+TEST(TextLayout, SpacesAdvanceWithoutQuadsAndMissingCodePointsShowTheQuestionMark) {
+  EXPECT_EQ(Layout("a b").quads.size(), 2u);
+  EXPECT_GT(Layout("a b").extent.width, Layout("ab").extent.width);
+  struct Case {
+    std::string_view text;
+    std::string_view shownAs;
+  };
+  for (const Case& c : std::vector<Case>{{"\xe4\xb8\xad", "?"},            // 中: not in the font
+                                         {"\xff", "\xef\xbf\xbd"},         // a stray byte: U+FFFD
+                                         {"\xe4\xb8", "\xef\xbf\xbd"}}) {  // a sequence cut short
+    SCOPED_TRACE(c.shownAs);
+    const Laid l = Layout(c.text);
+    ASSERT_EQ(l.quads.size(), 1u);
+    EXPECT_EQ(l.quads[0].uvMin, Layout(c.shownAs).quads[0].uvMin);
+  }
+}
+
+TEST(TextLayout, NewGlyphsJoinTheAtlasOnce) {
+  Font& font = Font::Default();
+  const auto before = font.AtlasVersion();
+  Layout("÷é");
+  EXPECT_EQ(font.AtlasVersion(), before + 2);
+  Layout("é÷ é");
+  EXPECT_EQ(font.AtlasVersion(), before + 2);
+  const Glyph& e = font.Get(U'\u00e9');
+  EXPECT_TRUE(e.visible);
+  EXPECT_GT(e.uvMax.x, e.uvMin.x);
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::string output;  // stdout and stderr
+};
+
+// Runs the slabway binary with `args` after `env` (VAR=value words for env(1)).
+Outcome Slabway(const std::string& env, const std::string& args, const testing_support::TempDir& data) {
+  // timeout: a mode that wrongly opened a window would otherwise never end.
+  const std::string command =
+      "timeout 60 env " + env + " " SLABWAY_BINARY " --data-dir " + data.Path().string() + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, "popen failed"};
+  std::string output;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+}  // namespace
+
+TEST(BinaryModes, ScreenshotWritesARenderedFrameWithoutADisplay) {
+  testing_support::TempDir dir;
+  const std::string file = (dir.Path() / "shot.png").string();
+  const Outcome run = Slabway("-u DISPLAY -u WAYLAND_DISPLAY", "--screenshot " + file + " --at 1", dir);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("slabway: wrote " + file + " (540x960, the frame at 1.00 s"), std::string::npos)
+      << run.output;
+  int w = 0, h = 0, n = 0;
+  stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  // A rendered scene, not a cleared frame: many colours, sky above, something else below.
+  std::set<unsigned> colours;
+  for (int i = 0; i < w * h; i += 7) colours.insert(pixels[4 * i] << 16 | pixels[4 * i + 1] << 8 | pixels[4 * i + 2]);
+  const auto at = [&](int x, int y) {
+    const stbi_uc* p = pixels + 4 * (y * w + x);
+    return p[0] << 16 | p[1] << 8 | p[2];
+  };
+  EXPECT_GT(colours.size(), 200u);
+  EXPECT_NE(at(270, 5), at(270, 900));
+  stbi_image_free(pixels);
+}
+
+TEST(BinaryModes, NoGlContextIsAClearErrorWithExitCodeTwo) {
+  testing_support::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string env, args, fragment;
+  };
+  const std::vector<Case> cases = {
+      {"a window with no display", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "",
+       "slabway: cannot open a window: no display"},
+      {"a screenshot with no EGL driver", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json",
+       "--screenshot " + (dir.Path() / "x.png").string(), "slabway: offscreen rendering needs EGL"},
+      {"--at alone", "", "--at 2", "slabway: --at only goes with --screenshot FILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = Slabway(c.env, c.args, dir);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find(c.fragment), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.png"));
+}
+
+TEST(BinaryModes, HeadlessStillRunsWithoutGl) {
+  testing_support::TempDir dir;
+  const Outcome run =
+      Slabway("-u DISPLAY __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json", "--headless --seconds 0.5", dir);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("slabway: ran 30 frames"), std::string::npos) << run.output;
+}
