@@ -340,11 +340,9 @@ Sdf Text(const Font& font, const std::string& text, float pixelHeight, float cen
   return [field](float x, float y) { return (*field)(x, y); };
 }
 
-const Color kGold = Hex(0xFFC62E);
 const Color kGoldDark = Hex(0x9A5A06);
 const Color kGreen = Hex(0x4CC230);
 const Color kBlue = Hex(0x2F9BEA);
-const Color kBrick = Hex(0xE8623A);
 const Color kInk = Hex(0x24304F);  // outlines of text and logo
 const Color kAdPink = Hex(0xFF4F8B);
 
