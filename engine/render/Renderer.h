@@ -10,6 +10,7 @@ namespace engine {
 
 class Font;
 class GlBackend;
+class RenderLayer;
 struct Material;
 
 /// What the last frame drew.
@@ -22,7 +23,8 @@ struct FrameStats {
 
 /// Draws the scene through its main camera at the render phase: opaque
 /// meshes, then transparent ones far to near, then world text, then
-/// particles. Objects sharing mesh, texture and flags are one instanced draw.
+/// particles, then the scene's RenderLayers over everything. Objects sharing
+/// mesh, texture and flags are one instanced draw.
 class Renderer : public SceneSystem {
  public:
   /// Draws into the framebuffer bound at each frame, Screen-sized, with the GL
@@ -52,6 +54,7 @@ class Renderer : public SceneSystem {
   RenderFrame frame_;
   FrameStats stats_;
   std::vector<Font*> fonts_;
+  std::vector<RenderLayer*> layers_;  // this scene's, gathered every frame
   bool warnedNoCamera_ = false;
 };
 
