@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libegl-dev libgl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri
   libopenal-dev
   libcpp-httplib-dev libssl-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
 )
 

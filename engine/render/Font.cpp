@@ -15,6 +15,9 @@
 #ifndef SLABWAY_DEFAULT_FONT
 #define SLABWAY_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 #endif
+#ifndef SLABWAY_FALLBACK_FONT
+#define SLABWAY_FALLBACK_FONT "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+#endif
 
 namespace engine {
 
@@ -48,15 +51,18 @@ Font& Font::Load(std::string_view path) {
   return Cached(key, std::string(path) + ".ttf", std::move(*bytes));
 }
 
-Font& Font::Default() {
-  const std::string file = SLABWAY_DEFAULT_FONT;
+Font& Font::System(const std::string& file, const char* package) {
   if (auto it = Fonts().find(file); it != Fonts().end()) return *it->second;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw AssetError("the default font " + file + " is missing; install fonts-dejavu-core (scripts/deps.sh)");
+  if (!in) throw AssetError("the system font " + file + " is missing; install " + package + " (scripts/deps.sh)");
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return Cached(file, file, std::move(bytes).str());
 }
+
+Font& Font::Default() { return System(SLABWAY_DEFAULT_FONT, "fonts-dejavu-core"); }
+
+Font& Font::Fallback() { return System(SLABWAY_FALLBACK_FONT, "fonts-wqy-microhei"); }
 
 Font::Font(std::string name, std::string bytes) : impl_(std::make_unique<Impl>()), name_(std::move(name)) {
   impl_->bytes = std::move(bytes);
@@ -121,6 +127,10 @@ Glyph Font::Bake(char32_t codepoint) {
   shelfHeight_ = std::max(shelfHeight_, h);
   ++atlasVersion_;
   return g;
+}
+
+bool Font::Has(char32_t codepoint) const {
+  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
 }
 
 float Font::Kerning(char32_t left, char32_t right) const {

@@ -37,6 +37,10 @@ class Font {
   static Font& Load(std::string_view path);
   /// DejaVu Sans from the system fonts. Throws AssetError naming the file when it is missing.
   static Font& Default();
+  /// WenQuanYi Micro Hei from the system fonts, for text the default font
+  /// cannot show (Chinese); it has Latin letters and digits too. Throws
+  /// AssetError naming the file when it is missing.
+  static Font& Fallback();
 
   ~Font();
   Font(const Font&) = delete;
@@ -49,6 +53,8 @@ class Font {
 
   /// The glyph for a code point; a code point the font lacks shows its "?".
   const Glyph& Get(char32_t codepoint);
+  /// True when the font has a glyph of its own for the code point (Get shows "?" otherwise).
+  bool Has(char32_t codepoint) const;
   /// Extra advance between two code points, in bake pixels.
   float Kerning(char32_t left, char32_t right) const;
 
@@ -60,6 +66,7 @@ class Font {
  private:
   Font(std::string name, std::string bytes);
   static Font& Cached(const std::string& key, const std::string& name, std::string bytes);
+  static Font& System(const std::string& file, const char* package);
   Glyph Bake(char32_t codepoint);
 
   struct Impl;

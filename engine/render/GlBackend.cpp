@@ -7,6 +7,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderLayer.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/Texture.h"
 
@@ -31,7 +32,8 @@ void VertexAttributes() {
 }  // namespace
 
 GlBackend::GlBackend(Dialect dialect)
-    : mesh_("mesh", dialect, shaders::kMeshVertex, shaders::kMeshFragment),
+    : dialect_(dialect),
+      mesh_("mesh", dialect, shaders::kMeshVertex, shaders::kMeshFragment),
       particle_("particle", dialect, shaders::kParticleVertex, shaders::kParticleFragment),
       text_(dialect) {
   meshUniforms_ = {mesh_.Uniform("uViewProjection"), mesh_.Uniform("uCameraPosition"), mesh_.Uniform("uFog"),
@@ -175,13 +177,18 @@ void GlBackend::ExpandParticles(const RenderFrame& frame) {
   }
 }
 
-void GlBackend::Draw(const RenderFrame& frame, int width, int height) {
+void GlBackend::Draw(const RenderFrame& frame, int width, int height, std::span<RenderLayer* const> layers) {
   glViewport(0, 0, width, height);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!frame.hasCamera) return;
+  if (frame.hasCamera) DrawScene(frame, layers);
+  for (RenderLayer* layer : layers) layer->DrawOverlay(frame, dialect_);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
 
+void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const> layers) {
   const glm::mat4 viewProjection = frame.projection * frame.view;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -244,6 +251,7 @@ void GlBackend::Draw(const RenderFrame& frame, int width, int height) {
 
   const FogUniforms fog{frame.cameraPosition, frame.fog, frame.fogColor};
   text_.Draw(frame.textVertices, frame.textRuns, viewProjection, fog);
+  for (RenderLayer* layer : layers) layer->DrawInScene(frame, dialect_);
 
   if (!frame.particles.empty()) {
     ExpandParticles(frame);
@@ -262,8 +270,6 @@ void GlBackend::Draw(const RenderFrame& frame, int width, int height) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size()));
     glBindVertexArray(0);
   }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "engine/render/GlFunctions.h"
@@ -10,6 +11,8 @@
 #include "engine/render/TextDrawer.h"
 
 namespace engine {
+
+class RenderLayer;
 
 /// Uploads and draws a RenderFrame with GL. Owns every GL object the renderer
 /// uses, so the context must be current from construction to destruction.
@@ -21,8 +24,9 @@ class GlBackend {
   GlBackend(const GlBackend&) = delete;
   GlBackend& operator=(const GlBackend&) = delete;
 
-  /// Draws into the framebuffer bound now, `width` × `height` pixels.
-  void Draw(const RenderFrame& frame, int width, int height);
+  /// Draws into the framebuffer bound now, `width` × `height` pixels, with the
+  /// layers' parts in the 3D pass and over it.
+  void Draw(const RenderFrame& frame, int width, int height, std::span<RenderLayer* const> layers);
 
  private:
   struct GpuMesh {
@@ -32,11 +36,13 @@ class GlBackend {
     GLsizei indexCount = 0;
     bool doubleSided = false;
   };
+  void DrawScene(const RenderFrame& frame, std::span<RenderLayer* const> layers);
   void BindInstances(size_t byteOffset);
   GLuint TextureFor(int id);
   void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset);
   void ExpandParticles(const RenderFrame& frame);
 
+  gl::Dialect dialect_;
   Shader mesh_;
   Shader particle_;
   TextDrawer text_;

@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderLayer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextDrawer.h"
 #include "engine/render/WorldText.h"
@@ -37,18 +38,24 @@ void ReserveFrame(RenderFrame& f) {
 Renderer::Renderer(Scene& scene, gl::Dialect dialect) : scene_(scene), backend_(std::make_unique<GlBackend>(dialect)) {
   ReserveFrame(frame_);
   fonts_.reserve(8);
+  layers_.reserve(4);
 }
 
 Renderer::Renderer(Scene& scene) : scene_(scene) {
   ReserveFrame(frame_);
   fonts_.reserve(8);
+  layers_.reserve(4);
 }
 
 Renderer::~Renderer() = default;
 
 void Renderer::Run(float) {
   Build();
-  if (backend_) backend_->Draw(frame_, Screen::Width(), Screen::Height());
+  layers_.clear();
+  for (RenderLayer* layer : Registered<RenderLayer>::All())
+    if (&layer->LayerScene() == &scene_) layers_.push_back(layer);
+  for (RenderLayer* layer : layers_) layer->Build(frame_);
+  if (backend_) backend_->Draw(frame_, Screen::Width(), Screen::Height(), layers_);
 }
 
 MeshBatch& Renderer::BatchFor(const Material& material, BuiltinMesh mesh) {

@@ -11,6 +11,7 @@ namespace engine {
 
 class Font;
 class GlBackend;
+class RenderLayer;
 struct Material;
 
 /// What the last frame drew.
@@ -25,9 +26,10 @@ struct FrameStats {
 
 /// Draws the scene through its main camera at the render phase: opaque
 /// meshes, then transparent ones far to near, then world text, then
-/// particles. Objects sharing mesh, texture and flags are one instanced draw;
-/// objects wholly outside the view (beside, behind, beyond the far plane) are
-/// left out before anything reaches the GPU.
+/// particles, then the scene's RenderLayers over everything. Objects sharing
+/// mesh, texture and flags are one instanced draw; objects wholly outside the
+/// view (beside, behind, beyond the far plane) are left out before anything
+/// reaches the GPU.
 class Renderer : public SceneSystem {
  public:
   /// Draws into the framebuffer bound at each frame, Screen-sized, with the GL
@@ -59,6 +61,7 @@ class Renderer : public SceneSystem {
   FrameStats stats_;
   std::vector<Font*> fonts_;
   std::array<glm::vec4, 6> frustum_{};  // planes (normal, offset), inside where dot >= 0
+  std::vector<RenderLayer*> layers_;  // this scene's, gathered every frame
   bool warnedNoCamera_ = false;
 };
 

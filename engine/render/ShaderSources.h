@@ -160,6 +160,9 @@ void main() {
 }
 )";
 
+// For shaders of other libraries (the UI's sprites) to put in front of theirs.
+inline constexpr const char* kFogFunctions = SLABWAY_FOG_GLSL;
+
 #undef SLABWAY_FOG_GLSL
 
 }  // namespace engine::shaders

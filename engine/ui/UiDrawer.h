@@ -1,0 +1,39 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "engine/render/GlFunctions.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextDrawer.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+/// The GL half of the UI: draws batches of a UiDrawList in order, sprites with
+/// their textures (uploaded from the PNG on first use) and text through a
+/// TextDrawer. Needs the GL context current for its whole life.
+class UiDrawer {
+ public:
+  explicit UiDrawer(gl::Dialect dialect);
+  ~UiDrawer();
+  UiDrawer(const UiDrawer&) = delete;
+  UiDrawer& operator=(const UiDrawer&) = delete;
+
+  /// Alpha-blended, both sides, no depth writes; tested against the depth
+  /// buffer only when `depthTest` (world canvases).
+  void Draw(const UiDrawList& list, std::span<const UiBatch> batches, const FogUniforms& fog, bool depthTest);
+
+ private:
+  GLuint TextureFor(int sprite);
+
+  Shader shader_;
+  GLint viewProjection_, cameraPosition_, fog_, fogColor_, texture_;
+  TextDrawer text_;
+  GLuint vao_ = 0, buffer_ = 0;
+  size_t capacity_ = 0;
+  GLuint white_ = 0;
+  std::vector<GLuint> textures_;  // by Sprite::Id(); 0 until first drawn
+};
+
+}  // namespace engine
