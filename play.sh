@@ -14,6 +14,6 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
 elif [ $# -gt 0 ]; then
   exec ./build/release/slabway "$@"
 else
-  echo "play.sh: no display; playing headless"
-  exec ./build/release/slabway --headless --seconds 5
+  echo "play.sh: no display; a bot plays two runs headless"
+  exec ./build/release/slabway --headless --autoplay --runs 2 --mute
 fi

@@ -30,6 +30,9 @@ class UiSystem : public SceneSystem {
   /// The button a tap at `screen` (pixels, bottom-left origin) would reach
   /// now; null when none. Lays the canvases out first.
   Button* ButtonAt(glm::vec2 screen);
+  /// Lays every canvas out now (placing screen canvases before their cameras
+  /// and widgets in their rects), as the next input step or frame would.
+  void Layout() { tree_.Build(scene_); }
   /// The top-most widget taking input at `screen` now; null when none.
   SceneObject* WidgetAt(glm::vec2 screen);
 

@@ -39,6 +39,24 @@ const std::vector<Flag>& Flags() {
        }},
       {"--data-dir", "DIR", "where progress is stored (default $XDG_DATA_HOME/slabway)",
        [](CommandLine& c, const std::string& v) { return !(c.dataDir = v).empty(); }},
+      {"--demo-run", nullptr, "start a run at once, as the play button does, without the screens",
+       [](CommandLine& c, const std::string&) { return c.demoRun = true; }},
+      {"--autoplay", nullptr, "a bot plays: it taps play and steers through the better gate of every pair",
+       [](CommandLine& c, const std::string&) { return c.autoplay = true; }},
+      {"--runs", "N", "--autoplay: how many runs to play (default 1); one line per run on stdout",
+       [](CommandLine& c, const std::string& v) {
+         std::uint64_t n = 0;
+         if (!ParseU64(v, n) || n < 1 || n > 1000) return false;
+         c.runs = static_cast<int>(n);
+         return true;
+       }},
+      {"--mute", nullptr, "play without sound",
+       [](CommandLine& c, const std::string&) { return c.mute = true; }},
+      {"--lang", "en|zh", "play in this language instead of the device's",
+       [](CommandLine& c, const std::string& v) {
+         c.language = v;
+         return v == "en" || v == "zh";
+       }},
       {"--assets", "DIR", "the assets folder (default: the build's assets/)",
        [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
       {"--screenshot", "FILE", "render offscreen (no display needed) and write one frame as a PNG",

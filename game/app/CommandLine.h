@@ -15,6 +15,11 @@ struct CommandLine {
   std::string assetsDir;      // empty: the build's assets folder
   std::string screenshot;     // PNG to write; empty: no screenshot
   float screenshotAt = 1.0f;  // game seconds of the frame to capture
+  bool demoRun = false;       // start a run at once, without the screens
+  bool autoplay = false;      // a bot plays through the pointer
+  int runs = 1;               // autoplay: runs to play
+  bool mute = false;          // no sound device, even when there is one
+  std::string language;       // "en" or "zh"; empty: the device's
 
   /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -16,13 +16,23 @@
 #include "engine/render/ContextError.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/PngFile.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
+#include "engine/core/SystemLanguage.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/tween/TweenRunner.h"
+#include "engine/ui/Slider.h"
+#include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
+#include "game/app/GameComponents.h"
+#include "game/app/GameSystems.h"
+#include "game/app/GameTools.h"
+#include "game/level/SceneManger.h"
+#include "game/ui/BootScreenUI.h"
+#include "game/ui/GlobalCanvas.h"
 
 namespace {
 
@@ -87,7 +97,9 @@ int main(int argc, char** argv) {
   }
   if (!options->assetsDir.empty()) engine::Resources::SetRoot(options->assetsDir);
   if (options->seed) engine::Random::Seed(*options->seed);
-  engine::RegisterRenderComponents();
+  if (!options->language.empty()) engine::OverrideSystemLanguage(options->language == "zh" ? "ChineseSimplified" : "English");
+  RegisterAllComponents();
+  if (options->mute) engine::AudioDevice::Open(engine::AudioOutput::Silent);
 
   auto settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
                                                                   : std::filesystem::path(options->dataDir));
@@ -108,11 +120,27 @@ int main(int argc, char** argv) {
   }
 
   engine::Scene scene;
+  AddGameSystems(scene);
   const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
   if (!main) return 1;
   main->Instantiate(scene);
-  scene.AddSystem(std::make_unique<engine::PointerInput>());
   engine::FrameLoop loop(scene);
+  Autoplay* bot = nullptr;
+  if (options->autoplay) {
+    bot = &scene.CreateObject("Autoplay").AddComponent<Autoplay>();
+    bot->runsWanted = options->runs;
+  }
+  if (options->demoRun) {
+    // The first frame runs the entry's start-up; then the run starts as the
+    // play button would start it, with the boot screen put away.
+    loop.RunFrame(kHeadlessFrameTime);
+    if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) {
+      if (boot->_slider) engine::TweenRunner::Of(scene).Kill(*boot->_slider);
+      boot->Object().SetActive(false);
+    }
+    SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
+    SceneManger::Instance()->Show();
+  }
 
   try {
     if (offscreen) return Screenshot(scene, loop, *offscreen, *options);
@@ -122,7 +150,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  loop.RunSeconds(options->seconds, kHeadlessFrameTime);
+  if (bot) {
+    // A run lasts well under a minute; the cap only stops a bot that got stuck.
+    const float cap = 90.0f * static_cast<float>(options->runs) + 10.0f;
+    while (!bot->Done() && engine::Time::SinceStart() < cap) loop.RunFrame(kHeadlessFrameTime);
+    if (!bot->Done()) {
+      std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time\n", bot->report.size(),
+                   options->runs, cap);
+      return 1;
+    }
+  } else {
+    loop.RunSeconds(options->seconds, kHeadlessFrameTime);
+  }
   int objects = 0;
   for (const auto& root : scene.Roots()) objects += CountObjects(*root);
   std::printf("slabway: ran %llu frames (%.2f s of game time), %d objects in the scene\n",

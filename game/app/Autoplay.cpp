@@ -1,0 +1,138 @@
+#include "game/app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/Screen.h"
+#include "game/app/GameTools.h"
+#include "game/level/ItemScript.h"
+#include "game/level/SceneManger.h"
+#include "game/player/Player.h"
+#include "game/ui/GlobalCanvas.h"
+
+namespace {
+
+// How long the bot looks at the main screen before it taps play, in seconds.
+constexpr float kMenuPause = 0.6f;
+// The steering reaches a gate's centre line this close (world units).
+constexpr float kAim = 0.25f;
+// Pixels of pointer travel in one frame at most, as a quick finger.
+constexpr float kMaxSwipe = 2000.0f;
+
+engine::PointerEvent At(engine::PointerEvent::Kind kind, glm::vec2 p) { return {kind, p}; }
+
+}  // namespace
+
+void Autoplay::Update() {
+  SceneManger* manager = SceneManger::Instance();
+  Player* car = manager->Player;
+  if (!car || Done()) return;
+
+  if (!driving_) {
+    if (car->IsPlay) {  // the run started
+      driving_ = true;
+      bricksAtStart_ = car->BrickSum;
+      gatesAtStart_ = static_cast<int>(manager->itemScripts.size());
+      return;
+    }
+    TapPlay();
+    return;
+  }
+
+  if (car->IsPlay && car->GetTransform().Position().z >= manager->pointEnd.z) {
+    EndRun("finish");
+    return;
+  }
+  if (!car->IsPlay && !car->Isend && !car->IsJump) {
+    EndRun("stalled");
+    return;
+  }
+  if (car->IsPlay) Steer();
+}
+
+void Autoplay::TapPlay() {
+  UIBase* menu = GlobalCanvas::Instance()->FindUI<UIBase>("MainUI", UILayer::Middle);
+  if (!menu || !menu->Object().ActiveInHierarchy()) {
+    menuWait_ = 0.0f;
+    return;
+  }
+  menuWait_ += engine::Time::DeltaTime();
+  if (menuWait_ < kMenuPause) return;
+  menuWait_ = 0.0f;
+  engine::Transform* play = menu->GetTransform().Find("PlayBut");
+  if (!play) return;
+  const glm::vec2 where = GlobalCanvas::Instance()->WidgetScreenCenter(play->Object());
+  engine::Pointer::Queue(At(engine::PointerEvent::Kind::Down, where));
+  engine::Pointer::Queue(At(engine::PointerEvent::Kind::Up, where));
+}
+
+const ItemScript* Autoplay::BetterGateAhead() const {
+  SceneManger* manager = SceneManger::Instance();
+  const Player* car = manager->Player;
+  const float carZ = car->GetTransform().Position().z;
+  const ItemScript* best = nullptr;
+  float bestZ = 0.0f;
+  int bestCount = 0;
+  for (const ItemScript* gate : manager->itemScripts) {
+    const float z = gate->GetTransform().Position().z;
+    if (z < carZ || !gate->Object().ActiveInHierarchy() || !gate->Armed()) continue;
+    const int count = car->BrickSum + GateChange(gate->Kind(), car->BrickSum, gate->Value());
+    if (!best || z < bestZ - 0.5f || (std::abs(z - bestZ) <= 0.5f && count > bestCount)) {
+      best = gate;
+      bestZ = z;
+      bestCount = count;
+    }
+  }
+  return best;
+}
+
+void Autoplay::Steer() {
+  const ItemScript* gate = BetterGateAhead();
+  if (!gate) return;
+  engine::Transform* model = SceneManger::Instance()->Player->GetTransform().Find("Car")->Child(0);
+  const float dx = gate->GetTransform().Position().x - model->Position().x;
+  const float dt = engine::Time::DeltaTime();
+  const glm::vec2 screen = engine::Screen::Size() * 0.5f;
+  if (!held_) {
+    pointerX_ = screen.x;
+    engine::Pointer::Queue(At(engine::PointerEvent::Kind::Down, {pointerX_, screen.y}));
+    held_ = true;
+    return;
+  }
+  // A move reaches the car a frame or two later (the input step, then the
+  // car's update, which may run before or after this one): let it land.
+  if (settle_ > 0) {
+    --settle_;
+    return;
+  }
+  if (std::abs(dx) < kAim || dt <= 0.0f) return;
+  // The car's model moves by the pointer's travel × frame time × 1.5.
+  pointerX_ += std::clamp(dx / (dt * 1.5f), -kMaxSwipe, kMaxSwipe);
+  engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, screen.y}));
+  settle_ = 2;
+}
+
+void Autoplay::EndRun(const char* how) {
+  SceneManger* manager = SceneManger::Instance();
+  Player* car = manager->Player;
+  if (held_) {
+    engine::Pointer::Queue(At(engine::PointerEvent::Kind::Up, {pointerX_, engine::Screen::Size().y * 0.5f}));
+    held_ = false;
+  }
+  const int gatesLeft = static_cast<int>(manager->itemScripts.size());
+  char line[160];
+  std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d, coins %d",
+                report.size() + 1, how, gatesAtStart_ - gatesLeft, gatesAtStart_ / 2, bricksAtStart_, car->BrickSum, static_cast<int>(GameTools::Coin));
+  report.emplace_back(line);
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  driving_ = false;
+  // Until the finish zone closes runs itself, the bot ends the run the way the
+  // finish does and goes back to the main screen as the end screen would.
+  manager->OpenEndUI();
+  GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+}

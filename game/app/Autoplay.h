@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class ItemScript;
+
+/// A bot that plays through the pointer only, as a player would: it taps the
+/// play button on the main screen, steers the car through the better gate of
+/// every pair and writes one line per run. Headless play and tests use it.
+class Autoplay : public engine::Component {
+ public:
+  /// Runs to play; afterwards the bot lets go and the game stands.
+  int runsWanted = 1;
+  /// One line per finished run.
+  std::vector<std::string> report;
+  bool Done() const { return static_cast<int>(report.size()) >= runsWanted; }
+
+  void Update() override;
+
+ private:
+  void TapPlay();
+  void Steer();
+  void EndRun(const char* how);
+  /// The gate of the next armed pair ahead that leaves the car more bricks.
+  const ItemScript* BetterGateAhead() const;
+
+  bool driving_ = false;
+  bool held_ = false;
+  float pointerX_ = 0.0f;
+  float menuWait_ = 0.0f;
+  int settle_ = 0;
+  int bricksAtStart_ = 0;
+  int gatesAtStart_ = 0;
+};

@@ -1,0 +1,40 @@
+#include "game/app/BrinGameManager.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SystemLanguage.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "game/app/AudioManager.h"
+#include "game/level/ObjectPool.h"
+#include "game/level/SceneManger.h"
+#include "game/ui/GlobalCanvas.h"
+
+BrinGameManager::BrinGameManager() {
+  const std::string language = engine::SystemLanguage();
+  IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
+  LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
+}
+
+void BrinGameManager::Init() {
+  GlobalCanvas::Instance()->Init();
+  AdsInit();
+  AudioManager::Instance()->InitAudio();
+  ObjectPool::Instance()->InIt();
+  SceneManger::Instance()->Init();
+}
+
+float BrinGameManager::BannerHeight(int screenHeight) {
+  const float h = static_cast<float>(screenHeight) * 0.15f;
+  const float c = h >= 90.0f ? 90.0f : h < 50.0f ? 50.0f : h;
+  return c * 720.0f / 320.0f;
+}
+
+void BrinGameManager::AdsInit() {
+  const engine::Template* banner = engine::Resources::LoadTemplate("Prefabs/UI/BannerImage");
+  engine::Transform* top = GlobalCanvas::Instance()->GetUILayer(UILayer::Top);
+  if (!banner || !top) return;
+  engine::SceneObject& clone = banner->Instantiate(*engine::Scene::Active(), top);
+  if (auto* rect = clone.GetComponent<engine::RectTransform>()) rect->SetHeight(BannerHeight(engine::Screen::Height()));
+  BannerImage = &clone;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "game/app/Single.h"
+
+namespace engine {
+class SceneObject;
+}
+
+/// Brings up every subsystem of the game in its fixed order and holds the
+/// game-wide configuration (language, ad tables).
+class BrinGameManager : public SolvForever::Single<BrinGameManager> {
+ public:
+  bool IsChineseLanguage = false;
+  /// Suffix of localised sprite paths: "_cn" or "_en".
+  std::string LanguageImageID = "_en";
+
+  /// The banner placeholder under the top UI layer; the ads controller takes it over.
+  engine::SceneObject* BannerImage = nullptr;
+
+  /// The start-up sequence; runs once per launch, from Entry.
+  void Init();
+  /// Creates and sizes the banner placeholder.
+  void AdsInit();
+  /// The placeholder's height in UI units for a screen `screenHeight` pixels high.
+  static float BannerHeight(int screenHeight);
+
+ protected:
+  BrinGameManager();
+  friend class SolvForever::Single<BrinGameManager>;
+};
+
+/// Nothing in the game uses it; kept as part of the game's public surface.
+class SelfTools {
+ public:
+  SelfTools() = default;
+};

@@ -1,0 +1,107 @@
+#include "game/level/ItemScript.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "game/app/AudioManager.h"
+#include "game/app/VibrateController.h"
+#include "game/level/ObjectPool.h"
+#include "game/level/SceneManger.h"
+
+namespace {
+
+constexpr glm::vec4 kGoodTint = glm::vec4(63, 213, 251, 255) / 255.0f;
+constexpr glm::vec4 kBadTint = glm::vec4(251, 97, 63, 255) / 255.0f;
+
+engine::Transform* Board(engine::Transform& gate) {
+  engine::Transform* canvas = gate.Find("Canvas");
+  return canvas ? canvas->Child(0) : nullptr;
+}
+
+}  // namespace
+
+void ItemScript::Init() {
+  engine::Transform* board = Board(GetTransform());
+  engine::Transform* label = board ? board->Child(0) : nullptr;
+  engine::Transform* sign = board ? board->Find("C") : nullptr;
+  _Text = label ? label->Object().GetComponent<engine::TextLabel>() : nullptr;
+  C = sign ? &sign->Object() : nullptr;
+  if (!_Text || !C)
+    engine::Log::Error("gates: Prefabs/Item/Item.json needs \"Canvas\" → board → label (a TextLabel) and the divide "
+                       "sign \"C\" under the board; fix the gate template");
+}
+
+void ItemScript::Show(ItemEnum Enum, int value, bool move) {
+  if (C) C->SetActive(false);
+  Is = true;
+  itemEnum = Enum;
+  Valve = value;
+  IsMove = move;
+  Object().SetActive(true);
+  engine::Transform* board = Board(GetTransform());
+  engine::Image* image = board ? board->Object().GetComponent<engine::Image>() : nullptr;
+  const std::string number = std::to_string(Valve);
+  std::string label;
+  glm::vec4 tint = kGoodTint;
+  switch (itemEnum) {
+    case ItemEnum::Add:
+      label = "+" + number;
+      break;
+    case ItemEnum::Subtraction:
+      label = "-" + number;
+      tint = kBadTint;
+      break;
+    case ItemEnum::Multiplication:
+      label = "X" + number;
+      break;
+    case ItemEnum::Division:
+      label = "  " + number;
+      tint = kBadTint;
+      if (C) C->SetActive(true);
+      break;
+  }
+  if (_Text) _Text->SetText(label);
+  if (image) image->SetColor(tint);
+  Direction = 3;
+  entanglement = nullptr;
+  if (auto* collider = Object().GetComponent<engine::Collider>()) collider->SetEnabled(true);
+}
+
+void ItemScript::Update() {
+  if (!IsMove) return;
+  glm::vec3 p = GetTransform().Position();
+  const float x = std::clamp(p.x + engine::Time::DeltaTime() * static_cast<float>(Direction) * 1.5f, -6.0f, 6.0f);
+  GetTransform().SetPosition({x, p.y, p.z});
+  if (x == -6.0f || x == 6.0f) Direction = -Direction;
+}
+
+void ItemScript::OnTriggerEnter(engine::Collider& /*other*/) {
+  SceneManger::Instance()->GetItem(itemEnum, Valve);
+  const bool good = itemEnum == ItemEnum::Add || itemEnum == ItemEnum::Multiplication;
+  AudioManager::Instance()->Play(good ? "True" : "False");
+  VibrateController::Instance()->TriggerSelection();
+  Recycle();
+}
+
+void ItemScript::Recycle() {
+  IsMove = false;
+  if (entanglement) entanglement->EntanglementRecyle();
+  auto& scripts = SceneManger::Instance()->itemScripts;
+  scripts.erase(std::remove(scripts.begin(), scripts.end(), this), scripts.end());
+  ObjectPool::Instance()->Recycle(this);
+}
+
+bool ItemScript::Armed() const {
+  auto* collider = Object().GetComponent<engine::Collider>();
+  return collider && collider->Enabled();
+}
+
+void ItemScript::EntanglementRecyle() {
+  if (auto* collider = Object().GetComponent<engine::Collider>()) collider->SetEnabled(false);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "game/level/ItemEnum.h"
+
+namespace engine {
+class TextLabel;
+class SceneObject;
+class Collider;
+}  // namespace engine
+
+/// A gate: a board with an operation and a number. Driving through it changes
+/// the car's count and disarms the other gate of its pair.
+class ItemScript : public engine::Component {
+ public:
+  bool Is = false;
+  /// The other gate of the pair, or null.
+  ItemScript* entanglement = nullptr;
+
+  void Init();
+  /// Arms and shows the gate; the caller has placed it.
+  void Show(ItemEnum Enum, int value, bool move);
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void Recycle();
+  /// Switches the gate's trigger off (its partner was taken).
+  void EntanglementRecyle();
+
+  ItemEnum Kind() const { return itemEnum; }
+  /// Its trigger is on: driving through it still counts.
+  bool Armed() const;
+  int Value() const { return Valve; }
+
+ private:
+  engine::TextLabel* _Text = nullptr;
+  engine::SceneObject* C = nullptr;
+  ItemEnum itemEnum = ItemEnum::Add;
+  int Valve = 0;
+  bool IsMove = false;
+  int Direction = 3;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+class RigidBody;
+class AnimationPlayer;
+class ParticleEffect;
+class TextLabel;
+}  // namespace engine
+class Brick;
+
+/// The player's car: drives itself along +z, follows the drag sideways and
+/// carries the brick stack. The body (this object) only moves forward; the
+/// model (`Car`) takes the steering.
+class Player : public engine::Component {
+ public:
+  bool IsPlay = false;
+  /// One list per column, bottom brick first.
+  std::vector<std::vector<Brick*>> bricks;
+  engine::TextLabel* BrickText = nullptr;
+  int BrickSum = 0;
+  /// Units per second.
+  float MaxSpeed = 70.0f;
+  float Speed = 50.0f;
+  bool Isend = false;
+  engine::ParticleEffect* EndFX1 = nullptr;
+  engine::ParticleEffect* EndFX2 = nullptr;
+  bool IsJump = false;
+
+  void Init();
+  void SetPoint();
+  void Show();
+  void Continue();
+  void Update() override;
+
+  /// Changes the count by `C` and the shown stack with it (at most 150
+  /// bricks shown); at 0 or below the stack empties and the car stops.
+  void AddBrick(int C);
+  /// Count to 0, every brick back to the pool.
+  void DeleteAll();
+
+ private:
+  void OnMove();
+  void OnRote();
+  void SpawnBridge(bool Isplus);
+
+  engine::RigidBody* _rigidbody = nullptr;
+  engine::Transform* Car = nullptr;
+  engine::Transform* BrickPointBase = nullptr;
+  engine::AnimationPlayer* CarAnim = nullptr;
+  int BrickIndex = 0;
+  /// Pointer x in pixels at the previous frame of a drag.
+  float oldX = 0.0f;
+  int BrickBefore = 0;
+  float TiemScen = 0.0f;
+  float TimeSurplus = 0.0f;
+};

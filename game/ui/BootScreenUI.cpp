@@ -1,0 +1,61 @@
+#include "game/ui/BootScreenUI.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiTweens.h"
+#include "game/ui/GlobalCanvas.h"
+
+namespace {
+
+constexpr float kFillSeconds = 3.0f;
+constexpr float kFadeSeconds = 0.3f;
+
+void FadeMask(float to, std::function<void()> then) {
+  engine::CanvasGroup* mask = GlobalCanvas::Instance()->MaskCanvasGroup;
+  if (!mask) {
+    if (then) then();
+    return;
+  }
+  auto tween = engine::FadeTo(*mask, to, kFadeSeconds);
+  if (then) tween.OnComplete(std::move(then));
+}
+
+}  // namespace
+
+void BootScreenUI::Init() {
+  UIBase::Init();
+  engine::Transform* slider = GetTransform().Find("Slider");
+  _slider = slider ? slider->Object().GetComponent<engine::Slider>() : nullptr;
+  if (!_slider) engine::Log::Error("ui: Prefabs/UI/BootScreenUI.json needs a child \"Slider\" with a Slider; fix it");
+}
+
+void BootScreenUI::Open() {
+  Object().SetActive(true);
+  if (!_slider) {
+    Close();
+    return;
+  }
+  engine::TweenValueTo(*_slider, 1.0f, kFillSeconds).OnComplete([this] { Close(); });
+}
+
+void BootScreenUI::Close() {
+  SetTriggerVisible(false);
+  FadeMask(1.0f, [this] {
+    Object().SetActive(false);
+    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+    FadeMask(0.0f, nullptr);
+    PlayOpenAds();
+  });
+}
+
+void BootScreenUI::PlayOpenAds() {
+  engine::Settings& store = engine::Settings::Current();
+  if (store.GetInt("IsOnceOpenGame", 0) != 0) {
+    // The opening interstitial is asked of the ads controller here once ads are in the game.
+    return;
+  }
+  store.SetInt("IsOnceOpenGame", 1);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "game/ui/UIBase.h"
+
+namespace engine {
+class Slider;
+}
+
+/// The first screen of every launch: a slider fills in three seconds, then a
+/// mask fade hands over to the main screen.
+class BootScreenUI : public UIBase {
+ public:
+  engine::Slider* _slider = nullptr;
+
+  void Init() override;
+  void Open() override;
+  void Close() override;
+  /// The opening interstitial, from the second launch on.
+  void PlayOpenAds();
+};

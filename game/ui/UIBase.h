@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+}  // namespace engine
+
+/// The base of every screen: its input gate (the group on the screen's own
+/// object), click guards and localised sprites.
+class UIBase : public engine::Component {
+ public:
+  /// One-time set-up, right after the framework creates the screen: input off.
+  virtual void Init();
+  /// Refresh hook run by OpenUI before the screen comes to the front.
+  virtual void ChangeUIData() {}
+  virtual void Open();
+  virtual void Close();
+  /// Runs `ButEvent` with the screen's input off, then turns it back on.
+  virtual void ClickEvent(const std::function<void()>& ButEvent);
+
+  void SetTriggerVisible(bool SetVisible);
+  /// Adds a handler to `but` that runs ButEvent through ClickEventOnce (IsOnce)
+  /// or ClickEvent; handlers added earlier stay.
+  void AddClickEvent(engine::Button* but, std::function<void()> ButEvent, bool IsOnce);
+  /// Runs `ButEvent` and leaves the screen deaf until something turns input on.
+  void ClickEventOnce(const std::function<void()>& ButEvent);
+  /// The localised sprite at `path` + "_cn" or "_en"; none when missing.
+  engine::Sprite SetLanguage(const std::string& path);
+
+ protected:
+  engine::CanvasGroup* canvasGroup = nullptr;
+};

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "game/app/BrinGameManager.h"
+#include "game/app/GameTools.h"
+#include "game/level/SceneManger.h"
+#include "game/player/Player.h"
+#include "game/ui/BootScreenUI.h"
+#include "game/ui/GlobalCanvas.h"
+#include "game/ui/MainUI.h"
+#include "tests/support/ScriptedPointer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/game/GameWorld.h"
+#include "tests/support/game/UiProbe.h"
+
+using testing_support::GameWorld;
+
+namespace {
+
+engine::TextLabel* Label(UIBase& screen, const char* path) {
+  engine::Transform* t = screen.GetTransform().Find(path);
+  return t ? t->Object().GetComponent<engine::TextLabel>() : nullptr;
+}
+
+bool InputOn(UIBase& screen) { return screen.Object().GetComponent<engine::CanvasGroup>()->InputEnabled(); }
+
+class BootedGame : public ::testing::Test {
+ protected:
+  void SetUp() override { world.Boot(); }
+  MainUI* Main() { return GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); }
+  GameWorld world;
+};
+
+}  // namespace
+
+TEST_F(BootedGame, TheBootTimelineHandsOverToTheMainScreenBehindTheMask) {
+  auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle);
+  ASSERT_NE(boot, nullptr);
+  EXPECT_TRUE(boot->Object().ActiveSelf());
+  EXPECT_FALSE(InputOn(*boot));  // the boot screen never takes input
+  EXPECT_EQ(GlobalCanvas::Instance()->Screens.count("MainUI"), 0u);
+
+  world.Simulate(1.5f);
+  EXPECT_GT(boot->_slider->Value(), 0.4f);
+  EXPECT_LT(boot->_slider->Value(), 1.0f);
+  world.Simulate(1.52f);  // 3.0 s after the boot screen opened
+  EXPECT_FLOAT_EQ(boot->_slider->Value(), 1.0f);
+  EXPECT_EQ(GlobalCanvas::Instance()->Screens.count("MainUI"), 0u);
+
+  // 3.3 s: the mask is opaque, the boot screen hides and the main screen opens under it.
+  while (GlobalCanvas::Instance()->Screens.count("MainUI") == 0 && engine::Time::SinceStart() < 5.0f) world.Frame();
+  EXPECT_NEAR(engine::Time::SinceStart() - GameWorld::kFrame, 3.3f, 2.5f * GameWorld::kFrame);
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_TRUE(Main()->Object().ActiveSelf());
+  EXPECT_FALSE(boot->Object().ActiveSelf());
+  EXPECT_FLOAT_EQ(GlobalCanvas::Instance()->MaskCanvasGroup->Alpha(), 1.0f);
+  EXPECT_EQ(world.settings->GetInt("IsOnceOpenGame", 0), 1);  // first launch: no interstitial, flag set
+
+  world.Simulate(0.32f);
+  EXPECT_FLOAT_EQ(GlobalCanvas::Instance()->MaskCanvasGroup->Alpha(), 0.0f);
+}
+
+TEST_F(BootedGame, FirstLaunchMainScreen) {
+  world.Simulate(3.7f);
+  MainUI* main = Main();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(Label(*main, "Level/Text")->Text(), "1");
+  EXPECT_EQ(Label(*main, "Coin/Text")->Text(), "0");
+  EXPECT_EQ(Label(*main, "GoldIncome/Level")->Text(), "LV.1");
+  EXPECT_EQ(Label(*main, "InitialBrick/Level")->Text(), "LV.1");
+  EXPECT_FALSE(Label(*main, "GoldIncome/Coin")->Object().ActiveSelf());  // ad mode: 0 < 200
+  EXPECT_EQ(main->GetTransform().Find("GoldIncome")->Object().GetComponent<engine::Image>()->GetSprite().Path(),
+            "Sprite/GoldincomeAds");
+  EXPECT_EQ(SceneManger::Instance()->Player->BrickSum, 1);
+  EXPECT_TRUE(InputOn(*main));
+}
+
+TEST_F(BootedGame, BuyingGoldIncomeWith450Coins) {
+  world.Simulate(3.7f);
+  GameTools::Coin = 450;
+  testing_support::ClickButton(world, *Main(), "GoldIncome");
+  EXPECT_EQ(GameTools::Coin, 250);
+  EXPECT_EQ(GameTools::GoldIncomeLevel, 2);
+  EXPECT_FLOAT_EQ(GameTools::GetCoinMultiple, 0.05f);
+  EXPECT_EQ(GameTools::GoldIncomeCoin, 230);
+  EXPECT_EQ(Label(*Main(), "GoldIncome/Coin")->Text(), "230");
+  EXPECT_TRUE(Label(*Main(), "GoldIncome/Coin")->Object().ActiveSelf());  // paid mode: 250 ≥ 230
+  EXPECT_EQ(Label(*Main(), "GoldIncome/Level")->Text(), "LV.2");
+}
+
+TEST_F(BootedGame, PayingTheWholeBalanceThenTheButtonTurnsToAdMode) {
+  world.Simulate(3.7f);
+  GameTools::Coin = 200;
+  const int bricks = SceneManger::Instance()->Player->BrickSum;
+  testing_support::ClickButton(world, *Main(), "InitialBrick");
+  EXPECT_EQ(GameTools::Coin, 0);
+  EXPECT_EQ(GameTools::InitialBrickLevel, 2);
+  EXPECT_EQ(SceneManger::Instance()->Player->BrickSum, bricks + 1);  // one more brick at once
+  EXPECT_FALSE(Label(*Main(), "InitialBrick/Coin")->Object().ActiveSelf());
+}
+
+TEST_F(BootedGame, ShortOfCoinsOnlyThePriceRises) {
+  world.Simulate(3.7f);
+  GameTools::Coin = 100;
+  testing_support::ClickButton(world, *Main(), "GoldIncome");
+  EXPECT_EQ(GameTools::Coin, 100);
+  EXPECT_EQ(GameTools::GoldIncomeLevel, 1);
+  EXPECT_EQ(GameTools::GoldIncomeCoin, 230);
+}
+
+TEST(MainUI, PriceTable) {
+  const int expected[] = {200, 230, 260, 290, 330, 370, 420, 480, 550, 630, 720, 820, 940, 1080, 1240, 1420};
+  int price = 200;
+  for (int want : expected) {
+    EXPECT_EQ(price, want);
+    price = MainUI::NextPrice(price);
+  }
+}
+
+TEST_F(BootedGame, ThePlayButtonStartsTheRunThroughTheRealPointer) {
+  world.Simulate(3.7f);
+  MainUI* main = Main();
+  testing_support::ClickButton(world, *main, "PlayBut");
+  EXPECT_FALSE(main->Object().ActiveSelf());
+  EXPECT_FALSE(InputOn(*main));
+  EXPECT_TRUE(SceneManger::Instance()->Player->IsPlay);
+  const size_t gates = SceneManger::Instance()->itemScripts.size();
+  EXPECT_TRUE(gates == 24 || gates == 26) << gates;
+}
+
+TEST_F(BootedGame, ScreensAreCreatedOnceAndKeepTheirLayer) {
+  world.Simulate(3.7f);
+  MainUI* main = Main();
+  engine::Transform* parent = main->GetTransform().Parent();
+  GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Top);  // the layer of a registered screen is ignored
+  EXPECT_EQ(Main(), main);
+  EXPECT_EQ(main->GetTransform().Parent(), parent);
+  EXPECT_EQ(parent, GlobalCanvas::Instance()->GetUILayer(UILayer::Middle));
+  EXPECT_EQ(main->GetTransform().SiblingIndex(), parent->ChildCount() - 1);  // brought to the front
+}
+
+TEST_F(BootedGame, AMissingScreenIsAnErrorLineAndALaterRetryWorks) {
+  engine::LogCapture log;
+  EXPECT_EQ(GlobalCanvas::Instance()->FindUI<UIBase>("NoSuchUI", UILayer::Middle), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "未找到该UI界面：NoSuchUI"), 1);
+  EXPECT_EQ(GlobalCanvas::Instance()->Screens.count("NoSuchUI"), 0u);
+  GlobalCanvas::Instance()->OpenUI("NoSuchUI", UILayer::Middle);  // the root takes input again afterwards
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "未找到该UI界面：NoSuchUI"), 2);
+}
+
+TEST_F(BootedGame, ClickEventOnceLeavesTheScreenDeafUntilItsNextOpen) {
+  world.Simulate(3.7f);
+  MainUI* main = Main();
+  int runs = 0;
+  main->ClickEvent([&] { ++runs; });
+  EXPECT_TRUE(InputOn(*main));
+  main->ClickEventOnce([&] { ++runs; });
+  EXPECT_FALSE(InputOn(*main));
+  EXPECT_EQ(runs, 2);
+  GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+  EXPECT_TRUE(InputOn(*main));
+}
+
+TEST(AdsInit, BannerPlaceholderHeights) {
+  for (auto [pixels, height] : {std::pair{300, 112.5f}, {500, 168.75f}, {600, 202.5f}, {2400, 202.5f}})
+    EXPECT_FLOAT_EQ(BrinGameManager::BannerHeight(pixels), height) << pixels;
+}
+
+TEST(BootScreen, LaterLaunchesKeepTheFlagAndTheBannerIsUnderTheTopLayer) {
+  testing_support::TempDir dir;
+  {
+    GameWorld first(engine::Settings::Open(dir.Path()));
+    first.Boot();
+    first.Simulate(3.7f);
+  }
+  GameWorld second(engine::Settings::Open(dir.Path()));
+  second.Boot();
+  second.Simulate(3.7f);
+  EXPECT_EQ(second.settings->GetInt("IsOnceOpenGame", 0), 1);
+  engine::SceneObject* banner = BrinGameManager::Instance()->BannerImage;
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->GetTransform().Parent(), GlobalCanvas::Instance()->GetUILayer(UILayer::Top));
+}

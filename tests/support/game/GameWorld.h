@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/settings/Settings.h"
+
+namespace testing_support {
+
+/// The game headless, as the binary runs it without a window: the real main
+/// scene and start-up, a fixed frame time, seeded random numbers, an
+/// in-memory progress store (or a given one), no renderer and the silent audio output.
+class GameWorld {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  explicit GameWorld(std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory());
+  ~GameWorld();
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
+
+  /// Builds the main scene and runs its first frame: the entry's start-up.
+  void Boot();
+  /// Runs frames of kFrame (or `dt`) until `seconds` of game time have passed.
+  void Simulate(float seconds, float dt = kFrame);
+  void Frame(float dt = kFrame) { loop.RunFrame(dt); }
+
+  std::unique_ptr<engine::Settings> settings;
+  engine::Scene scene;
+  engine::FrameLoop loop{scene};
+};
+
+}  // namespace testing_support
