@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "game/app/AudioManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/app/VibrateController.h"
@@ -85,13 +88,20 @@ TEST_F(GatesTest, DrivingThroughAGateAppliesItAndDisarmsItsPartner) {
   Model()->SetPosition({-6, 0, 0});
   player->Show();
   Model()->SetPosition({-6, 0, 0});
-  world.Simulate(1.5f);
+  while (left->Object().ActiveSelf() && engine::Time::SinceStart() < 3.0f) world.Frame();
   EXPECT_EQ(player->BrickSum, 30);
   EXPECT_FALSE(left->Object().ActiveSelf());  // taken: back in the pool
   EXPECT_TRUE(right->Object().ActiveSelf());  // the partner stays in sight, disarmed
   EXPECT_FALSE(right->Armed());
   EXPECT_EQ(manager->itemScripts, (std::vector<ItemScript*>{right}));
   EXPECT_EQ(haptics.selections, 1);
+  bool truePlays = false, falsePlays = false;
+  for (const Sound& s : AudioManager::Instance()->sounds) {
+    if (s.name == "True") truePlays = s.source->IsPlaying();
+    if (s.name == "False") falsePlays = s.source->IsPlaying();
+  }
+  EXPECT_TRUE(truePlays);  // a multiplier is a good gate
+  EXPECT_FALSE(falsePlays);
 }
 
 TEST_F(GatesTest, ArithmeticThroughGetItem) {
