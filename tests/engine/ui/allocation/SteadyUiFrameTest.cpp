@@ -15,20 +15,38 @@
 #include "engine/ui/UiTweens.h"
 #include "tests/support/ScriptedPointer.h"
 
-// Counts every allocation of this test program. GCC takes the replaced pair
-// (malloc inside new, free inside delete) for a mismatch where it inlines them.
+// Counts every allocation through operator new in this test program while
+// `counting` is on. AddressSanitizer brings an operator new of its own (and
+// the GL driver frees what it allocates through it), so that build only runs
+// the frames, still checked for memory errors, without counting.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+
+// GCC takes the replaced pair (malloc inside new, free inside delete) for a
+// mismatch where it inlines them.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
+void* Allocate(std::size_t size) {
+  if (counting) ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using namespace engine;
 using namespace ui_test;
@@ -66,12 +84,15 @@ TEST(UiAllocation, AWarmedUpFrameOfCanvasesAllocatesNothing) {
   finger.Press({90, 160 + 25});  // held on the button for the whole run
   loop.RunFrames(3, 0.02f);
 
-  const long before = gAllocations.load();
+  counting = true;
   for (int i = 0; i < 60; ++i) {
     caption.SetText("LV.12 金币");
     loop.RunFrame(0.02f);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  counting = false;
+  if (kCountsAllocations) {
+    EXPECT_EQ(allocations.load(), 0);
+  }
   EXPECT_TRUE(canvas.Object().GetTransform().Find("Panel/Play")->Object().GetComponent<Button>()->IsPressed());
   EXPECT_GT(slider.Value(), 0.0f);
 }
