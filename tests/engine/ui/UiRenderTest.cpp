@@ -4,6 +4,7 @@
 #include "UiBuilder.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Light.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/ScriptedPointer.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -29,8 +31,9 @@ class UiRenderTest : public ::testing::Test {
   UiRenderTest(int width, int height) : context(width, height) {
     previousRoot = Resources::Root();
     Resources::SetRoot(assets.Path());
-    scene.AddSystem(std::make_unique<Renderer>(scene, context.Dialect()));
+    scene.AddSystem(std::make_unique<PointerInput>());
     UiSystem::Of(scene);
+    scene.AddSystem(std::make_unique<Renderer>(scene, context.Dialect()));
     auto& eye = scene.CreateObject("Main Camera");
     eye.GetTransform().SetLocalPosition({0, 0, -6});
     camera = &eye.AddComponent<Camera>();
@@ -193,4 +196,19 @@ TEST_F(SmallScreenTest, ChineseTextIsSetInTheFallbackFont) {
   const int ink = CountIn(frame, {3, 123}, {177, 197}, Dark);
   EXPECT_GT(ink, 500) << "the label's strokes";
   EXPECT_EQ(CountIn(frame, {0, 0}, {180, 320}, Dark), ink);
+}
+
+TEST_F(SmallScreenTest, AHeldButtonShowsItsPressedTint) {
+  testing_support::ScriptedPointer finger;
+  Canvas& canvas = AddCanvas(scene);
+  Button& button = AddButton(scene, canvas.Object(), "Play", {0, 0}, {400, 200});
+  button.pressedTint = {0.5f, 0.5f, 0.5f, 1};
+  const glm::vec2 centre{90, 160};
+
+  finger.Press(centre);
+  const glm::ivec3 held = PixelAt(Render("ui_button_held.png"), centre);
+  EXPECT_TRUE(Near(held, {128, 128, 128}, 2)) << Str(held);
+  finger.Release();
+  const glm::ivec3 released = PixelAt(Render("ui_button_released.png"), centre);
+  EXPECT_TRUE(Near(released, kWhite, 2)) << Str(released);
 }
