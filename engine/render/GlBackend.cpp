@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/render/GlTexture.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/ShaderSources.h"
@@ -83,12 +84,7 @@ GlBackend::GlBackend(Dialect dialect)
   glBindVertexArray(0);
   particleVertices_.reserve(6 * 2048);
 
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  white_ = UploadWhiteTexture();
   textures_.reserve(64);
   batchOffsets_.reserve(64);
 }
@@ -115,24 +111,7 @@ GLuint GlBackend::TextureFor(int id) {
   // The library checked the sprite when the template loaded; it is decoded once here.
   const ImageData* image = Resources::LoadImage(TextureLibrary::Path(id));
   if (!image) return white_;
-  // ImageData rows run top to bottom; GL's v runs bottom to top.
-  std::vector<std::uint8_t> flipped(image->rgba.size());
-  const size_t row = static_cast<size_t>(image->width) * 4;
-  for (int y = 0; y < image->height; ++y)
-    std::copy_n(image->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
-                flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(image->height - 1 - y)));
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  textures_[index] = t;
-  return t;
+  return textures_[index] = UploadTexture(*image, GL_REPEAT);
 }
 
 void GlBackend::Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset) {

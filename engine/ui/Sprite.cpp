@@ -20,19 +20,21 @@ std::vector<Entry>& Table() {
 
 Sprite Sprite::Load(std::string_view path) {
   Sprite sprite;
-  auto& table = Table();
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i].path == path) {
-      sprite.id_ = static_cast<int>(i);
-      return sprite;
-    }
-  // Resources logs the error line naming the file.
+  // Asked of Resources every time (it caches the pixels), so a file that went
+  // missing with a new assets folder is reported; Resources logs the error line.
   const ImageData* image = Resources::LoadImage(path);
   if (!image) {
     sprite.id_ = kMissing;
     sprite.missingPath_.assign(path);
     return sprite;
   }
+  auto& table = Table();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].path == path) {
+      table[i].size = {image->width, image->height};
+      sprite.id_ = static_cast<int>(i);
+      return sprite;
+    }
   table.push_back({std::string(path), {image->width, image->height}});
   sprite.id_ = static_cast<int>(table.size() - 1);
   return sprite;

@@ -13,7 +13,7 @@ class Font;
 
 struct SpriteVertex {
   glm::vec3 position;  // world
-  glm::vec2 uv;        // v = 0 at the sprite's top row
+  glm::vec2 uv;        // v = 0 at the sprite's bottom row
   glm::u8vec4 color;
 };
 

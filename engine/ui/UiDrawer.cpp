@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/render/GlTexture.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/ui/Sprite.h"
 
@@ -71,12 +72,7 @@ UiDrawer::UiDrawer(Dialect dialect)
                         reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
   glBindVertexArray(0);
 
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  white_ = UploadWhiteTexture();
   textures_.reserve(64);
 }
 
@@ -95,19 +91,7 @@ GLuint UiDrawer::TextureFor(int sprite) {
   if (textures_[index]) return textures_[index];
   const ImageData* image = Resources::LoadImage(Sprite::PathOf(sprite));
   if (!image) return textures_[index] = kUnreadable;
-  // Rows go up as they come, top row first, so v = 0 is the sprite's top.
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image->rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return textures_[index] = t;
+  return textures_[index] = UploadTexture(*image, GL_CLAMP_TO_EDGE);
 }
 
 void UiDrawer::Draw(const UiDrawList& list, std::span<const UiBatch> batches, const FogUniforms& fog, bool depthTest) {

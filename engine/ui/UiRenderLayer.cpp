@@ -39,6 +39,7 @@ UiRenderLayer::UiRenderLayer(Scene& scene) : RenderLayer(scene) {
   list_.views.reserve(8);
   list_.scene.reserve(64);
   list_.overlay.reserve(128);
+  order_.reserve(64);
 }
 
 UiRenderLayer::~UiRenderLayer() = default;
@@ -47,7 +48,24 @@ void UiRenderLayer::Build(const RenderFrame& frame) {
   tree_.Build(LayerScene());
   list_.Clear();
   list_.views.push_back(frame.projection * frame.view);
-  for (const UiCanvas& c : tree_.Canvases()) {
+  // World canvases blend without writing depth, so the farthest goes first;
+  // screen canvases keep the tree's order (they come first there).
+  order_.clear();
+  const auto& canvases = tree_.Canvases();
+  const auto depth = [&](int i) {
+    return -(frame.view * glm::vec4(canvases[static_cast<size_t>(i)].canvas->GetTransform().Position(), 1.0f)).z;
+  };
+  for (int i = 0; i < static_cast<int>(canvases.size()); ++i) {
+    auto at = order_.end();
+    if (canvases[static_cast<size_t>(i)].canvas->mode == Canvas::Mode::WorldSpace)
+      while (at != order_.begin() &&
+             canvases[static_cast<size_t>(*(at - 1))].canvas->mode == Canvas::Mode::WorldSpace &&
+             depth(*(at - 1)) < depth(i))
+        --at;
+    order_.insert(at, i);
+  }
+  for (int index : order_) {
+    const UiCanvas& c = canvases[static_cast<size_t>(index)];
     const bool screen = c.canvas->mode == Canvas::Mode::ScreenSpace;
     if (!screen && !frame.hasCamera) continue;
     int view = 0;
@@ -77,8 +95,8 @@ void UiRenderLayer::AddImage(const UiNode& node, std::vector<UiBatch>& batches, 
   const glm::u8vec4 rgba = Bytes(color);
   const auto at = [&](float x, float y) { return glm::vec3(node.world * glm::vec4(x, y, 0.0f, 1.0f)); };
   const glm::vec2 lo = node.rect.min, hi = node.rect.max;
-  const SpriteVertex v00{at(lo.x, lo.y), {0, 1}, rgba}, v10{at(hi.x, lo.y), {1, 1}, rgba};
-  const SpriteVertex v11{at(hi.x, hi.y), {1, 0}, rgba}, v01{at(lo.x, hi.y), {0, 0}, rgba};
+  const SpriteVertex v00{at(lo.x, lo.y), {0, 0}, rgba}, v10{at(hi.x, lo.y), {1, 0}, rgba};
+  const SpriteVertex v11{at(hi.x, hi.y), {1, 1}, rgba}, v01{at(lo.x, hi.y), {0, 1}, rgba};
   const auto first = static_cast<std::uint32_t>(list_.sprites.size());
   list_.sprites.insert(list_.sprites.end(), {v00, v10, v11, v00, v11, v01});
   AddBatch(batches, {UiBatch::Kind::Sprite, sprite.IsLoaded() ? sprite.Id() : -1, nullptr, first, 6, view});

@@ -30,6 +30,7 @@ class UiRenderLayer : public RenderLayer {
   UiDrawer& Drawer(gl::Dialect dialect);
 
   CanvasTree tree_;
+  std::vector<int> order_;  // canvases as drawn
   UiDrawList list_;
   std::unique_ptr<UiDrawer> drawer_;  // made at the first draw, with the GL context current
 };

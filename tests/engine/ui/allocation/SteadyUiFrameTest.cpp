@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "UiBuilder.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTweens.h"
+#include "tests/support/ScriptedPointer.h"
+
+// Counts every allocation through operator new in this test program while
+// `counting` is on. AddressSanitizer brings an operator new of its own (and
+// the GL driver frees what it allocates through it), so that build only runs
+// the frames, still checked for memory errors, without counting.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+
+// GCC takes the replaced pair (malloc inside new, free inside delete) for a
+// mismatch where it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+void* Allocate(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+using namespace engine;
+using namespace ui_test;
+
+TEST(UiAllocation, AWarmedUpFrameOfCanvasesAllocatesNothing) {
+  OffscreenContext context(180, 320);
+  testing_support::ScriptedPointer finger;
+  Scene scene;
+  scene.AddSystem(std::make_unique<PointerInput>());
+  UiSystem::Of(scene);
+  scene.AddSystem(std::make_unique<Renderer>(scene, context.Dialect()));
+  FrameLoop loop(scene);
+  auto& eye = scene.CreateObject("Camera");
+  eye.GetTransform().SetLocalPosition({0, 0, -6});
+  eye.AddComponent<Camera>().SetAsMain();
+
+  Canvas& canvas = AddCanvas(scene);
+  auto& panel = AddImage(scene, canvas.Object(), "Panel", {0, 0}, {600, 600}, {1, 1, 1, 1}).Object();
+  auto& group = panel.AddComponent<CanvasGroup>();
+  AddButton(scene, panel, "Play", {0, 100}, {300, 120});
+  auto& caption = AddWidget(scene, panel, "Caption", {0, -100}, {300, 120}).Object().AddComponent<TextLabel>();
+  caption.SetText("LV.12 金币");
+  auto& track = AddImage(scene, panel, "Track", {0, -250}, {500, 40}, {0.3f, 0.3f, 0.3f, 1}).Object();
+  auto& fill = *AddImage(scene, track, "Fill", {0, 0}, {0, 0}, {0, 1, 0, 1}).Object().GetComponent<RectTransform>();
+  fill.SetAnchors({0, 0}, {0, 1});
+  auto& slider = track.AddComponent<Slider>();
+  slider.SetFill(&fill);
+  Canvas& board = AddCanvas(scene, "Board", Canvas::Mode::WorldSpace);
+  board.GetTransform().SetLocalScale(glm::vec3(0.01f));
+  auto& count = AddWidget(scene, board.Object(), "Count", {0, 0}, {200, 100}).Object().AddComponent<TextLabel>();
+  count.SetText("88");
+
+  TweenValueTo(slider, 1.0f, 10.0f);
+  FadeTo(group, 0.2f, 10.0f);
+  finger.Press({90, 160 + 25});  // held on the button for the whole run
+  loop.RunFrames(3, 0.02f);
+
+  counting = true;
+  for (int i = 0; i < 60; ++i) {
+    caption.SetText("LV.12 金币");
+    loop.RunFrame(0.02f);
+  }
+  counting = false;
+  if (kCountsAllocations) {
+    EXPECT_EQ(allocations.load(), 0);
+  }
+  EXPECT_TRUE(canvas.Object().GetTransform().Find("Panel/Play")->Object().GetComponent<Button>()->IsPressed());
+  EXPECT_GT(slider.Value(), 0.0f);
+}
