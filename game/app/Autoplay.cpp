@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -48,7 +49,14 @@ void Autoplay::Update() {
     return;
   }
   if (!car->IsPlay && !car->Isend && !car->IsJump) {
-    EndRun("stalled");
+    // Out of bricks: the continue screen offers a rewarded ad; the bot gives
+    // the run up once the refusal shows.
+    UIBase* offer = GlobalCanvas::Instance()->FindUI<UIBase>("ContinueUI", UILayer::Middle);
+    engine::Transform* no = offer ? offer->GetTransform().Find("NoBut") : nullptr;
+    if (no && no->Object().ActiveInHierarchy()) {
+      Tap(GlobalCanvas::Instance()->WidgetScreenCenter(no->Object()));
+      EndRun("stalled");
+    }
     return;
   }
   if (car->IsPlay) Steer();
@@ -64,8 +72,10 @@ void Autoplay::TapPlay() {
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
   engine::Transform* play = menu->GetTransform().Find("PlayBut");
-  if (!play) return;
-  const glm::vec2 where = GlobalCanvas::Instance()->WidgetScreenCenter(play->Object());
+  if (play) Tap(GlobalCanvas::Instance()->WidgetScreenCenter(play->Object()));
+}
+
+void Autoplay::Tap(glm::vec2 where) {
   engine::Pointer::Queue(At(engine::PointerEvent::Kind::Down, where));
   engine::Pointer::Queue(At(engine::PointerEvent::Kind::Up, where));
 }
@@ -131,8 +141,10 @@ void Autoplay::EndRun(const char* how) {
   std::printf("%s\n", line);
   std::fflush(stdout);
   driving_ = false;
-  // Until the finish zone closes runs itself, the bot ends the run the way the
-  // finish does and goes back to the main screen as the end screen would.
-  manager->OpenEndUI();
-  GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+  if (std::string_view(how) == "finish") {
+    // Until the finish zone closes runs itself, the bot ends the run the way
+    // the finish does and goes back to the main screen as the end screen would.
+    manager->OpenEndUI();
+    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+  }
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 
 class ItemScript;
@@ -22,6 +24,8 @@ class Autoplay : public engine::Component {
 
  private:
   void TapPlay();
+  /// A quick tap: press and release queued for the next input steps.
+  void Tap(glm::vec2 where);
   void Steer();
   void EndRun(const char* how);
   /// The gate of the next armed pair ahead that leaves the car more bricks.

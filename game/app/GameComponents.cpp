@@ -12,6 +12,7 @@
 #include "game/player/CameraScript.h"
 #include "game/player/Player.h"
 #include "game/ui/BootScreenUI.h"
+#include "game/ui/ContinueUI.h"
 #include "game/ui/MainUI.h"
 
 namespace {
@@ -39,4 +40,5 @@ void RegisterAllComponents() {
   RegisterPlain<CameraScript>("CameraScript");
   RegisterPlain<BootScreenUI>("BootScreenUI");
   RegisterPlain<MainUI>("MainUI");
+  RegisterPlain<ContinueUI>("ContinueUI");
 }

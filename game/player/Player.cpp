@@ -16,6 +16,7 @@
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
+#include "game/ui/GlobalCanvas.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ void Player::AddBrick(int C) {
   if (BrickSum <= 0) {
     DeleteAll();
     if (IsPlay) {
+      GlobalCanvas::Instance()->OpenUI("ContinueUI", UILayer::Middle);
       if (BrickText) BrickText->SetText("0");
     } else if (Isend) {
       IsJump = true;

@@ -1,0 +1,55 @@
+#include "game/ui/ContinueUI.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "game/level/SceneManger.h"
+#include "game/ui/GlobalCanvas.h"
+
+namespace {
+
+engine::Button* ButtonAt(engine::Transform& root, const char* name) {
+  engine::Transform* t = root.Find(name);
+  auto* button = t ? t->Object().GetComponent<engine::Button>() : nullptr;
+  if (!button)
+    engine::Log::Error(std::string("ui: Prefabs/UI/ContinueUI.json needs a child \"") + name +
+                       "\" with a Button; fix the template");
+  return button;
+}
+
+}  // namespace
+
+void ContinueUI::Init() {
+  UIBase::Init();
+  NoBut = ButtonAt(GetTransform(), "NoBut");
+  if (NoBut) NoBut->AddClickHandler([this] { OnNoBut(); });
+  ContinueBut = ButtonAt(GetTransform(), "ContinueBut");
+  if (ContinueBut) ContinueBut->AddClickHandler([this] { OnContinueBut(); });
+}
+
+void ContinueUI::Open() {
+  Object().SetActive(true);
+  if (NoBut) NoBut->Object().SetActive(false);
+  Invoke("NoButTrue", 1.0f, [this] { NoButTrue(); });
+  UIBase::Open();
+}
+
+void ContinueUI::NoButTrue() {
+  if (NoBut) NoBut->Object().SetActive(true);
+}
+
+void ContinueUI::Close() {
+  Object().SetActive(false);
+  UIBase::Close();
+}
+
+// The continue is paid for by a rewarded ad: its reward runs Player.Continue()
+// and closes the screen. Until rewarded ads are in the game no ad is ever ready,
+// so the press does nothing, as it does whenever no ad is ready.
+void ContinueUI::OnContinueBut() {}
+
+void ContinueUI::OnNoBut() {
+  SceneManger::Instance()->RenItem();
+  GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+  Close();
+}
