@@ -1,0 +1,349 @@
+// A run's worst moment through the whole game: the real main scene booted
+// headless, a run started as the play button starts it, 150 bricks stacked on
+// the car, 26 gates laid out and the car at 70 units/s. Each frame (input,
+// physics, updates, tweens, render submission) is timed once with the null
+// renderer and once with the GL renderer drawing offscreen (the GPU's share is
+// waited for outside the measurement), and heap allocations are counted over
+// the measured frames, when the pool is warm.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/settings/Settings.h"
+#include "game/app/BrinGameManager.h"
+#include "game/app/GameComponents.h"
+#include "game/app/GameSystems.h"
+#include "game/app/VibrateController.h"
+#include "game/level/ItemScript.h"
+#include "game/level/ObjectPool.h"
+#include "game/level/SceneManger.h"
+#include "game/player/Player.h"
+#include "game/ui/GlobalCanvas.h"
+#include "game/ui/UIBase.h"
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+void* CountedAlloc(size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+
+}  // namespace
+
+// GCC takes the free() below for a mismatch with new; in a replacement pair it is the match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  if (void* p = CountedAlloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size ? size : 1); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size ? size : 1); }
+void* operator new(size_t size, std::align_val_t align) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  const size_t a = static_cast<size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 60;
+constexpr int kMeasuredFrames = 600;
+constexpr float kSpeed = 70.0f;
+constexpr int kBricksAdded = 160;  // past the 150 the stack shows
+constexpr int kShownWanted = 150;
+constexpr int kGatesWanted = 26;
+constexpr int kLayoutTries = 50;
+constexpr float kBootLimit = 10.0f;  // seconds of game time for the boot screen to hand over
+// Room kept before the finish so a measured frame never crosses into it.
+constexpr float kFinishMargin = 20.0f;
+
+int ShownBricks(const Player& car) {
+  int n = 0;
+  for (const auto& column : car.bricks) n += static_cast<int>(column.size());
+  return n;
+}
+
+int ArmedGates(const SceneManger& manager) {
+  int n = 0;
+  for (const ItemScript* gate : manager.itemScripts) n += gate->Armed() ? 1 : 0;
+  return n;
+}
+
+// Plain singletons outlive a scene; each game starts them afresh.
+void ResetSingletons() {
+  BrinGameManager::ResetForTests();
+  ObjectPool::ResetForTests();
+  VibrateController::ResetForTests();
+}
+
+// The game as the binary runs it, with the chosen renderer as a scene system.
+// The GL context, when there is one, must outlive the game: the scene owns the renderer.
+struct Game {
+  explicit Game(engine::OffscreenContext* context) {
+    engine::Settings::SetCurrent(settings.get());
+    engine::Time::Reset();
+    engine::Random::Seed(12345);
+    engine::Pointer::Reset();
+    engine::AudioDevice::Open(engine::AudioOutput::Silent);
+    ResetSingletons();
+    RegisterAllComponents();
+    AddGameSystems(scene);
+    renderer = context ? &scene.AddSystem(std::make_unique<engine::Renderer>(scene, context->Dialect()))
+                       : &scene.AddSystem(std::make_unique<engine::Renderer>(scene));
+    const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
+    if (!main) throw std::runtime_error("Scenes/Main did not load");
+    main->Instantiate(scene);
+  }
+  ~Game() {
+    engine::Settings::SetCurrent(nullptr);
+    ResetSingletons();
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory();
+  engine::Scene scene;
+  engine::FrameLoop loop{scene};
+  engine::Renderer* renderer = nullptr;
+};
+
+// Boots the game to the main screen and presses play; the run is laid out
+// again until it has all 26 gates (the generator lays 12 or 13 pairs).
+int StartRun(Game& game) {
+  game.loop.RunFrame(kFrame);  // the entry's start-up
+  UIBase* menu = nullptr;
+  while (!menu && engine::Time::SinceStart() < kBootLimit) {
+    game.loop.RunFrame(kFrame);
+    auto& screens = GlobalCanvas::Instance()->Screens;
+    auto it = screens.find("MainUI");
+    if (it != screens.end() && it->second->Object().ActiveInHierarchy()) menu = it->second;
+  }
+  if (!menu) throw std::runtime_error("the main screen did not open");
+  menu->Close();  // what the play button does: the screen goes and the run starts
+
+  SceneManger* manager = SceneManger::Instance();
+  for (int i = 0; i < kLayoutTries && manager->itemScripts.size() != kGatesWanted; ++i) {
+    manager->RenItem();
+    manager->Show();
+  }
+  if (manager->itemScripts.size() != kGatesWanted) throw std::runtime_error("no layout with 26 gates");
+  manager->Player->Speed = kSpeed;
+  manager->Player->MaxSpeed = kSpeed;
+  manager->Player->AddBrick(kBricksAdded);
+  return static_cast<int>(manager->itemScripts.size());
+}
+
+// Keeps the workload as it should be between measured frames: 150 bricks
+// shown and the car driving; near the finish the run starts over with fresh gates.
+struct Upkeep {
+  int topUps = 0;
+  int restarts = 0;
+
+  void operator()(Game& game) {
+    SceneManger* manager = SceneManger::Instance();
+    Player& car = *manager->Player;
+    if (car.GetTransform().Position().z + kSpeed * kFrame > manager->pointEnd.z - kFinishMargin) {
+      car.DeleteAll();
+      for (int i = 0; i < kLayoutTries; ++i) {
+        manager->RenItem();
+        manager->Show();
+        if (manager->itemScripts.size() == kGatesWanted) break;
+      }
+      car.Speed = kSpeed;
+      car.MaxSpeed = kSpeed;
+      ++restarts;
+    }
+    car.IsPlay = true;  // a gate that took the count to 0 stalled the run
+    if (ShownBricks(car) < kShownWanted) {
+      car.AddBrick(kBricksAdded);
+      ++topUps;
+      // The physics hangs the new bricks in the next step; that frame is the
+      // bench's refill, not the game's, so it runs unmeasured too.
+      game.loop.RunFrame(kFrame);
+    }
+  }
+};
+
+struct Sample {
+  std::vector<double> milliseconds;
+  long long allocations = 0;
+  int allocatingFrames = 0;
+  // Frames in which the car took a gate, and what those frames allocated.
+  int gateFrames = 0;
+  long long gateFrameAllocations = 0;
+  int shownMin = 1 << 30, shownMax = 0;
+  int gatesLaidOut = 0;
+  int gatesMin = 1 << 30, gatesMax = 0;
+  int armedMin = 1 << 30;
+  int gatesTaken = 0;
+  int topUps = 0, restarts = 0;
+  float zFrom = 0, zTo = 0;
+  engine::FrameStats stats;
+  std::string driver;  // the GL renderer's own name: a software one makes the GL figures the CPU's raster time
+};
+
+Sample& Results(bool gpu) {
+  static Sample results[2];
+  return results[gpu ? 1 : 0];
+}
+
+void RunFrames(benchmark::State& state, bool gpu) {
+  std::unique_ptr<engine::OffscreenContext> context;
+  if (gpu) context = std::make_unique<engine::OffscreenContext>(540, 960);
+  Sample& sample = Results(gpu);
+  sample = Sample{};
+  if (context) sample.driver = context->RendererName();
+  {
+    Game game(context.get());
+    sample.gatesLaidOut = StartRun(game);
+    SceneManger* manager = SceneManger::Instance();
+    Player& car = *manager->Player;
+    Upkeep upkeep;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+      upkeep(game);
+      game.loop.RunFrame(kFrame);
+      if (context) context->Finish();
+    }
+    sample.zFrom = car.GetTransform().Position().z;
+    upkeep = Upkeep{};
+    for (auto _ : state) {
+      upkeep(game);
+      const int gatesBefore = static_cast<int>(manager->itemScripts.size());
+      sample.shownMin = std::min(sample.shownMin, ShownBricks(car));
+      sample.shownMax = std::max(sample.shownMax, ShownBricks(car));
+      sample.gatesMin = std::min(sample.gatesMin, gatesBefore);
+      sample.gatesMax = std::max(sample.gatesMax, gatesBefore);
+      sample.armedMin = std::min(sample.armedMin, ArmedGates(*manager));
+
+      const long long allocationsBefore = gAllocations.load();
+      const auto start = Clock::now();
+      game.loop.RunFrame(kFrame);
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      const long long allocated = gAllocations.load() - allocationsBefore;
+
+      if (context) context->Finish();  // the GPU's share stays out of the measurement
+      state.SetIterationTime(seconds);
+      sample.milliseconds.push_back(seconds * 1000.0);
+      sample.allocations += allocated;
+      sample.allocatingFrames += allocated ? 1 : 0;
+      const int taken = std::max(0, gatesBefore - static_cast<int>(manager->itemScripts.size()));
+      sample.gatesTaken += taken;
+      if (taken) {
+        ++sample.gateFrames;
+        sample.gateFrameAllocations += allocated;
+      }
+    }
+    sample.zTo = car.GetTransform().Position().z;
+    sample.topUps = upkeep.topUps;
+    sample.restarts = upkeep.restarts;
+    sample.stats = game.renderer->Stats();
+  }
+  const double frames = static_cast<double>(sample.milliseconds.size());
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(sample.allocations) / frames : 0;
+  state.counters["bricks_shown"] = sample.shownMin;
+  state.counters["gates_in_play"] = sample.gatesMin;
+  state.counters["draw_calls"] = sample.stats.drawCalls;
+}
+
+void BM_GameFrameNullRenderer(benchmark::State& state) { RunFrames(state, false); }
+void BM_GameFrameOffscreenGl(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_GameFrameNullRenderer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
+BENCHMARK(BM_GameFrameOffscreenGl)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+void PrintSummary() {
+  const Sample& null = Results(false);
+  const Sample& gl = Results(true);
+  if (null.milliseconds.empty() && gl.milliseconds.empty()) return;
+  std::printf("\ngame frame, %d measured frames of 1/60 s per renderer (after %d warm-up):\n", kMeasuredFrames,
+              kWarmUpFrames);
+  std::printf("%-30s %12s %12s\n", "", "null", "offscreen GL");
+  std::printf("%-30s %12.3f %12.3f\n", "median frame (ms)", Percentile(null.milliseconds, 0.5),
+              Percentile(gl.milliseconds, 0.5));
+  std::printf("%-30s %12.3f %12.3f\n", "p95 frame (ms)", Percentile(null.milliseconds, 0.95),
+              Percentile(gl.milliseconds, 0.95));
+  auto perFrame = [](const Sample& s) {
+    return s.milliseconds.empty() ? 0.0
+                                  : static_cast<double>(s.allocations) / static_cast<double>(s.milliseconds.size());
+  };
+  std::printf("%-30s %12.3f %12.3f\n", "allocations per frame", perFrame(null), perFrame(gl));
+  std::printf("%-30s %12d %12d\n", "frames that allocated", null.allocatingFrames, gl.allocatingFrames);
+  std::printf("%-30s %12d %12d\n", "frames taking a gate", null.gateFrames, gl.gateFrames);
+  std::printf("%-30s %12lld %12lld\n", "allocations in those", null.gateFrameAllocations, gl.gateFrameAllocations);
+  std::printf("%-30s %12lld %12lld\n", "allocations in the others", null.allocations - null.gateFrameAllocations,
+              gl.allocations - gl.gateFrameAllocations);
+  std::printf("%-30s %8d..%-3d %8d..%-3d\n", "bricks shown", null.shownMin, null.shownMax, gl.shownMin, gl.shownMax);
+  std::printf("%-30s %12d %12d\n", "gates laid out", null.gatesLaidOut, gl.gatesLaidOut);
+  std::printf("%-30s %8d..%-3d %8d..%-3d\n", "gates in play", null.gatesMin, null.gatesMax, gl.gatesMin, gl.gatesMax);
+  std::printf("%-30s %12d %12d\n", "fewest gates armed", null.armedMin, gl.armedMin);
+  std::printf("%-30s %12d %12d\n", "gates taken", null.gatesTaken, gl.gatesTaken);
+  std::printf("%-30s %12d %12d\n", "stack top-ups", null.topUps, gl.topUps);
+  std::printf("%-30s %12d %12d\n", "runs started over", null.restarts, gl.restarts);
+  std::printf("%-30s %5.0f..%-6.0f %5.0f..%-6.0f\n", "car z over the measurement", null.zFrom, null.zTo, gl.zFrom,
+              gl.zTo);
+  std::printf("%-30s %12d %12d\n", "draw calls (last frame)", null.stats.drawCalls, gl.stats.drawCalls);
+  if (!gl.driver.empty()) std::printf("offscreen GL driver: %s\n", gl.driver.c_str());
+  const double median = Percentile(null.milliseconds, 0.5);
+  const bool fast = median <= 0.5;
+  const bool still = null.allocations == 0 && gl.allocations == 0;
+  std::printf("targets: null-rendered median %.4f ms %s (<= 0.5 ms), allocations per frame %s (0)\n", median,
+              fast ? "met" : "MISSED", still ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Bullet's own allocations go through here too; set before any Bullet object exists.
+  btAlignedAllocSetCustom(CountedAlloc, std::free);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary();
+  return 0;
+}
