@@ -48,8 +48,15 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorld() const {
+  // Most objects stand still relative to their parents frame after frame; the
+  // renderer and physics read this for every one of them, so it is kept.
+  const std::uint64_t stamp = ChangeStamp();
+  if (worldValid_ && stamp == worldStamp_) return world_;
   const Transform* parent = Parent();
-  return parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+  world_ = parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+  worldStamp_ = stamp;
+  worldValid_ = true;
+  return world_;
 }
 
 glm::vec3 Transform::Position() const {

@@ -75,6 +75,10 @@ class Transform {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   std::uint64_t stamp_ = 0;
+  // LocalToWorld of the last read, valid while ChangeStamp() still equals worldStamp_.
+  mutable glm::mat4 world_{1.0f};
+  mutable std::uint64_t worldStamp_ = 0;
+  mutable bool worldValid_ = false;
 };
 
 }  // namespace engine

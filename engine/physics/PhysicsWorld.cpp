@@ -215,6 +215,20 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   body.added_ = true;
 }
 
+// Kinematic and dynamic bodies are both in the world's moving set and the
+// pair filter reads the kind from the body's flags, so the body can change kind
+// where it is: taking it out and back in would give it a new broadphase proxy,
+// an allocation on every brick that leaves the stack.
+void PhysicsWorld::SwitchKind(RigidBody& body) {
+  btRigidBody& bullet = *body.body_;
+  body.ApplyMass();
+  bullet.setGravity(body.IsKinematic() ? btVector3(0, 0, 0) : world_->getGravity());
+  bullet.clearForces();
+  bullet.setInterpolationWorldTransform(bullet.getWorldTransform());
+  body.sweeping_ = false;
+  WakeJointPartners(body);
+}
+
 void PhysicsWorld::AddCollider(Collider& collider) {
   collider.world_ = this;
   colliders_.push_back(&collider);

@@ -82,6 +82,7 @@ class PhysicsWorld : public SceneSystem {
   void AddBody(RigidBody& body);
   void RemoveBody(RigidBody& body);
   void RebuildBody(RigidBody& body);
+  void SwitchKind(RigidBody& body);
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
   void AttachCollider(Collider& collider);

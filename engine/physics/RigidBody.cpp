@@ -72,7 +72,7 @@ void RigidBody::SetKinematic(bool kinematic) {
   body_->setLinearVelocity(btVector3(0, 0, 0));
   body_->setAngularVelocity(btVector3(0, 0, 0));
   if (world_ && added_)
-    world_->RebuildBody(*this);  // Bullet takes a body's kind only as it is added
+    world_->SwitchKind(*this);
   else
     ApplyMass();
 }

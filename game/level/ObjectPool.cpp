@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr size_t kIdleCapacity = 512;
+
 template <class T>
 T* CloneUnder(const char* path, engine::Transform* parent) {
   const engine::Template* t = engine::Resources::LoadTemplate(path);
@@ -38,7 +40,11 @@ engine::Component* ObjectPool::TakeIdle(objEnum kind) {
 }
 
 void ObjectPool::MakeIdle(objEnum kind, engine::Component* object) {
-  keyValue[kind].push_back(object);
+  std::vector<engine::Component*>& idle = keyValue[kind];
+  // A stack of 150 bricks comes back in one go; room for it up front keeps a
+  // warm pool from allocating when it does.
+  if (idle.capacity() == 0) idle.reserve(kIdleCapacity);
+  idle.push_back(object);
   object->Object().SetActive(false);
 }
 
