@@ -24,8 +24,8 @@ status=0
 build build/release
 (cd build/release && ctest --output-on-failure -j "$jobs") || status=1
 
-# The sanitizer build needs only what the tests run, and -O1 compiles it much faster.
-build build/asan -DSLABWAY_SANITIZE=ON -DSLABWAY_BENCH=OFF -DSLABWAY_TOOLS=OFF -DCMAKE_CXX_FLAGS_RELEASE=-O1
+# The sanitizer build needs only what the tests run.
+build build/asan -DSLABWAY_SANITIZE=ON -DSLABWAY_BENCH=OFF -DSLABWAY_TOOLS=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 (cd build/asan && ctest --output-on-failure -j "$jobs") || status=1
