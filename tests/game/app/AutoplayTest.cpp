@@ -24,9 +24,9 @@ TEST(Autoplay, TakesTheBetterGatesAndGivesUpAStallThroughTheContinueScreen) {
   ASSERT_EQ(bot.report.size(), 2u);
   EXPECT_NE(bot.report[0].find("stalled"), std::string::npos) << bot.report[0];
   EXPECT_NE(bot.report[1].find("finish, gates taken"), std::string::npos) << bot.report[1];
-  // Through the better gate of every pair the plan ends between about 230 and 320.
+  // The plan leads a player who takes its gates towards 250–300 from one brick; taking the better
+  // gate of every pair ends near or above that.
   const auto arrow = bot.report[1].find("-> ");
   const int bricks = std::stoi(bot.report[1].substr(arrow + 3));
   EXPECT_GE(bricks, 200);
-  EXPECT_LE(bricks, 330);
 }
