@@ -42,44 +42,7 @@
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
 #include "game/ui/UIBase.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-void* CountedAlloc(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-
-}  // namespace
-
-// GCC takes the free() below for a mismatch with new; in a replacement pair it is the match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  if (void* p = CountedAlloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size ? size : 1); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size ? size : 1); }
-void* operator new(size_t size, std::align_val_t align) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const size_t a = static_cast<size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/counting/CountingAllocator.h"
 
 namespace {
 
@@ -255,11 +218,11 @@ void RunFrames(benchmark::State& state, bool gpu) {
       sample.gatesMax = std::max(sample.gatesMax, gatesBefore);
       sample.armedMin = std::min(sample.armedMin, ArmedGates(*manager));
 
-      const long long allocationsBefore = gAllocations.load();
+      const long long allocationsBefore = testing_support::AllocationCount();
       const auto start = Clock::now();
       game.loop.RunFrame(kFrame);
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      const long long allocated = gAllocations.load() - allocationsBefore;
+      const long long allocated = testing_support::AllocationCount() - allocationsBefore;
 
       if (context) context->Finish();  // the GPU's share stays out of the measurement
       state.SetIterationTime(seconds);
@@ -339,7 +302,7 @@ void PrintSummary() {
 
 int main(int argc, char** argv) {
   // Bullet's own allocations go through here too; set before any Bullet object exists.
-  btAlignedAllocSetCustom(CountedAlloc, std::free);
+  btAlignedAllocSetCustom(testing_support::CountedMalloc, std::free);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

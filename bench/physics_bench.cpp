@@ -24,44 +24,7 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-void* CountedAlloc(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-
-}  // namespace
-
-// GCC takes the free() below for a mismatch with new; in a replacement pair it is the match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  if (void* p = CountedAlloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size ? size : 1); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size ? size : 1); }
-void* operator new(size_t size, std::align_val_t align) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const size_t a = static_cast<size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/counting/CountingAllocator.h"
 
 namespace {
 
@@ -148,7 +111,7 @@ struct EntryCount : Component {
 
 RunFigures RunEngine() {
   RunFigures figures;
-  const long long setupStart = gAllocations.load();
+  const long long setupStart = testing_support::AllocationCount();
   Time::Reset();
   CollisionLayers::SetCurrent(CollisionLayers::FromJson(
       nlohmann::json::parse(
@@ -192,16 +155,16 @@ RunFigures RunEngine() {
     trigger.AddComponent<EntryCount>().count = &figures.entries[static_cast<size_t>(i)];
   }
   figures.restTop = tops[0]->Position().y;
-  figures.setupAllocations = gAllocations.load() - setupStart;
+  figures.setupAllocations = testing_support::AllocationCount() - setupStart;
 
   figures.stepMicros.reserve(kMeasuredSteps);
   for (int step = 0; step < kWarmUpSteps + kMeasuredSteps; ++step) {
-    const long long allocationsBefore = gAllocations.load();
+    const long long allocationsBefore = testing_support::AllocationCount();
     const auto start = Clock::now();
     loop.RunFrame(kStep);  // one physics step, then the per-frame updates hold the bricks
     const auto end = Clock::now();
     if (step < kWarmUpSteps) continue;
-    figures.allocations += gAllocations.load() - allocationsBefore;
+    figures.allocations += testing_support::AllocationCount() - allocationsBefore;
     figures.stepMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     for (Transform* top : tops) figures.lowestTop = std::min(figures.lowestTop, top->Position().y);
     for (HingeJoint* j : joints) {
@@ -226,7 +189,7 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
 
 RunFigures RunBare() {
   RunFigures figures;
-  const long long setupStart = gAllocations.load();
+  const long long setupStart = testing_support::AllocationCount();
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher(&configuration);
   btDbvtBroadphase broadphase;
@@ -293,7 +256,7 @@ RunFigures RunBare() {
     triggers.push_back(trigger);
   }
   figures.restTop = bricks[kBricks - 1].body->getWorldTransform().getOrigin().y();
-  figures.setupAllocations = gAllocations.load() - setupStart;
+  figures.setupAllocations = testing_support::AllocationCount() - setupStart;
 
   std::vector<const btCollisionObject*> hits;
   std::vector<int> touching, previous;
@@ -357,12 +320,12 @@ RunFigures RunBare() {
 
   figures.stepMicros.reserve(kMeasuredSteps);
   for (int s = 0; s < kWarmUpSteps + kMeasuredSteps; ++s) {
-    const long long allocationsBefore = gAllocations.load();
+    const long long allocationsBefore = testing_support::AllocationCount();
     const auto start = Clock::now();
     step();
     const auto end = Clock::now();
     if (s < kWarmUpSteps) continue;
-    figures.allocations += gAllocations.load() - allocationsBefore;
+    figures.allocations += testing_support::AllocationCount() - allocationsBefore;
     figures.stepMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     for (int c = 0; c < kColumns; ++c)
       figures.lowestTop =
@@ -464,7 +427,7 @@ void PrintSummary() {
 
 int main(int argc, char** argv) {
   // Bullet's own allocations go through here too; set before any Bullet object exists.
-  btAlignedAllocSetCustom(CountedAlloc, std::free);
+  btAlignedAllocSetCustom(testing_support::CountedMalloc, std::free);
   // Engine and bare runs alternate, so a noisy moment on the machine hits both.
   std::vector<char*> args(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";

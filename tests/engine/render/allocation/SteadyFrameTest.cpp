@@ -10,38 +10,11 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
-
-// Counts every allocation through operator new in this test program while
-// `counting` is on; the frame loop must not make any once it has warmed up.
-// AddressSanitizer brings an operator new of its own, so that build only runs
-// the frames (still checked for memory errors) without counting.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountsAllocations = false;
-#else
-constexpr bool kCountsAllocations = true;
-
-namespace {
-void* Allocate(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "tests/support/counting/CountingAllocator.h"
 
 using namespace engine;
+using testing_support::AllocationCount;
+using testing_support::kCountsAllocations;
 using namespace render_test;
 
 namespace {
@@ -98,10 +71,9 @@ TEST(SteadyFrame, BuildingAndDrawingAFrameAllocatesNothing) {
 
   FrameLoop loop(scene);
   loop.RunFrames(120, 1.0f / 60.0f);  // reach the largest particle counts and grow every buffer once
-  allocations = 0;
-  counting = true;
+  const long long before = AllocationCount();
   loop.RunFrames(120, 1.0f / 60.0f);
-  counting = false;
+  const long long allocated = AllocationCount() - before;
   if (!kCountsAllocations) GTEST_SKIP() << "built with AddressSanitizer, which owns operator new";
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(allocated, 0);
 }

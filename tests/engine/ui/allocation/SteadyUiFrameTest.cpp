@@ -14,41 +14,11 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTweens.h"
 #include "tests/support/ScriptedPointer.h"
-
-// Counts every allocation through operator new in this test program while
-// `counting` is on. AddressSanitizer brings an operator new of its own (and
-// the GL driver frees what it allocates through it), so that build only runs
-// the frames, still checked for memory errors, without counting.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountsAllocations = false;
-#else
-constexpr bool kCountsAllocations = true;
-
-// GCC takes the replaced pair (malloc inside new, free inside delete) for a
-// mismatch where it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-void* Allocate(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "tests/support/counting/CountingAllocator.h"
 
 using namespace engine;
+using testing_support::AllocationCount;
+using testing_support::kCountsAllocations;
 using namespace ui_test;
 
 TEST(UiAllocation, AWarmedUpFrameOfCanvasesAllocatesNothing) {
@@ -84,14 +54,14 @@ TEST(UiAllocation, AWarmedUpFrameOfCanvasesAllocatesNothing) {
   finger.Press({90, 160 + 25});  // held on the button for the whole run
   loop.RunFrames(3, 0.02f);
 
-  counting = true;
+  const long long before = AllocationCount();
   for (int i = 0; i < 60; ++i) {
     caption.SetText("LV.12 金币");
     loop.RunFrame(0.02f);
   }
-  counting = false;
+  const long long allocated = AllocationCount() - before;
   if (kCountsAllocations) {
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocated, 0);
   }
   EXPECT_TRUE(canvas.Object().GetTransform().Find("Panel/Play")->Object().GetComponent<Button>()->IsPressed());
   EXPECT_GT(slider.Value(), 0.0f);
