@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/app/SingleMono.h"
+#include "game/singletons/SingleMono.h"
 
 namespace engine {
 class AudioClip;

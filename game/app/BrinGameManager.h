@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "game/app/Single.h"
+#include "game/services/AdvertisementData.h"
+#include "game/singletons/Single.h"
 
 namespace engine {
 class SceneObject;
@@ -15,6 +17,9 @@ class BrinGameManager : public SolvForever::Single<BrinGameManager> {
   bool IsChineseLanguage = false;
   /// Suffix of localised sprite paths: "_cn" or "_en".
   std::string LanguageImageID = "_en";
+
+  /// The interstitial probability table in force; null when the asset is missing (no gate).
+  std::unique_ptr<::AdvertisementData> AdvertisementData;
 
   /// The banner placeholder under the top UI layer; the ads controller takes it over.
   engine::SceneObject* BannerImage = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/Single.h"
+#include "game/singletons/Single.h"
 
 /// Short haptic feedback for game events behind one on/off switch (on at
 /// every launch; not stored).

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
-#include "game/app/Single.h"
+#include "game/singletons/Single.h"
 
 namespace engine {
 class Component;

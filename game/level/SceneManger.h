@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Transform.h"
-#include "game/app/SingleMono.h"
+#include "game/singletons/SingleMono.h"
 #include "game/level/ItemEnum.h"
 
 class Player;

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Transform.h"
-#include "game/app/SingleMono.h"
+#include "game/singletons/SingleMono.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UILayer.h"
 

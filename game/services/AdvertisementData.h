@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// One row of the interstitial probability table: the chance that a gated
+/// play request of the placement `Category` goes ahead.
+struct RemoteConfigData {
+  std::string Category;
+  float gailv_android = 0.0f;
+  /// Carried from the remote value; the game plays by the Android column.
+  float gailv_ios = 0.0f;
+};
+
+/// The probability table, rows in JSON order.
+struct RemoteConfigJson {
+  std::vector<RemoteConfigData> remoteConfigDatas;
+};
+
+/// The data asset "AdvertisementData": the table in force. Remote values that
+/// arrive later replace it.
+struct AdvertisementData {
+  RemoteConfigJson CurrendRemoteComfigJson;
+};
