@@ -20,24 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Resources.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/input/Pointer.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
-#include "engine/settings/Settings.h"
-#include "game/app/BrinGameManager.h"
-#include "game/app/GameComponents.h"
-#include "game/app/GameSystems.h"
-#include "game/app/VibrateController.h"
+#include "game/app/GameSession.h"
 #include "game/level/ItemScript.h"
-#include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
@@ -72,41 +63,23 @@ int ArmedGates(const SceneManger& manager) {
   return n;
 }
 
-// Plain singletons outlive a scene; each game starts them afresh.
-void ResetSingletons() {
-  BrinGameManager::ResetForTests();
-  ObjectPool::ResetForTests();
-  VibrateController::ResetForTests();
+GameSessionOptions BenchOptions() {
+  GameSessionOptions options;
+  options.seed = 12345;
+  options.silentAudio = true;
+  return options;
 }
 
 // The game as the binary runs it, with the chosen renderer as a scene system.
 // The GL context, when there is one, must outlive the game: the scene owns the renderer.
 struct Game {
-  explicit Game(engine::OffscreenContext* context) {
-    engine::Settings::SetCurrent(settings.get());
-    engine::Time::Reset();
-    engine::Random::Seed(12345);
-    engine::Pointer::Reset();
-    engine::AudioDevice::Open(engine::AudioOutput::Silent);
-    ResetSingletons();
-    RegisterAllComponents();
-    AddGameSystems(scene);
-    renderer = context ? &scene.AddSystem(std::make_unique<engine::Renderer>(scene, context->Dialect()))
-                       : &scene.AddSystem(std::make_unique<engine::Renderer>(scene));
-    const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
-    if (!main) throw std::runtime_error("Scenes/Main did not load");
-    main->Instantiate(scene);
+  explicit Game(engine::OffscreenContext* context) : session(BenchOptions()) {
+    renderer = context ? &session.AttachRenderer(context->Dialect()) : &session.AttachRenderer();
+    if (!session.Boot()) throw std::runtime_error("Scenes/Main did not load");
   }
-  ~Game() {
-    engine::Settings::SetCurrent(nullptr);
-    ResetSingletons();
-  }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
 
-  std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory();
-  engine::Scene scene;
-  engine::FrameLoop loop{scene};
+  GameSession session;
+  engine::FrameLoop& loop = session.Loop();
   engine::Renderer* renderer = nullptr;
 };
 

@@ -64,6 +64,8 @@ void Resources::SetRoot(fs::path folder) {
 
 const fs::path& Resources::Root() { return State().root; }
 
+fs::path Resources::DefaultRoot() { return SLABWAY_DEFAULT_ASSETS; }
+
 void Resources::ClearCache() {
   Caches& s = State();
   s.templates.clear();
@@ -154,7 +156,8 @@ const json* Resources::LoadJson(std::string_view path) {
   }
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path, std::initializer_list<std::string_view> extensions) {
+std::optional<std::string> Resources::LoadText(std::string_view path,
+                                               std::initializer_list<std::string_view> extensions) {
   for (auto ext : extensions) {
     auto file = Resolve(path, ext);
     if (!file) return std::nullopt;

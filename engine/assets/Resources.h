@@ -20,6 +20,8 @@ class Resources {
   /// The assets folder; clears every cache.
   static void SetRoot(std::filesystem::path folder);
   static const std::filesystem::path& Root();
+  /// The assets folder the build was made with (the source tree's `assets/`).
+  static std::filesystem::path DefaultRoot();
 
   /// The file for a resource path plus extension, or nullopt (error line logged)
   /// when refused. Does not check that the file exists.

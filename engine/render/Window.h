@@ -1,15 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
-#include "engine/render/GlFunctions.h"
-#include "engine/render/SdlPointerEvents.h"
+#include "engine/render/GlDialect.h"
 
 struct SDL_Window;
 
 namespace engine {
+
+class SdlPointerEvents;
 
 struct WindowOptions {
   std::string title = "Slabway";
@@ -45,7 +47,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   gl::Dialect dialect_ = gl::Dialect::Desktop;
-  SdlPointerEvents pointer_;
+  std::unique_ptr<SdlPointerEvents> pointer_;
   bool vsync_ = false;
   bool quit_ = false;
 };

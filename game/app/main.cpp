@@ -6,13 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/assets/Resources.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/PngFile.h"
@@ -21,14 +17,11 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
-#include "engine/core/SystemLanguage.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/Slider.h"
 #include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
-#include "game/app/GameComponents.h"
-#include "game/app/GameSystems.h"
+#include "game/app/GameSession.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
@@ -39,6 +32,8 @@ namespace {
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 // A frame that took longer (a debugger stop, a dragged window) advances the game by this much only.
 constexpr float kLongestFrame = 0.1f;
+// The exit code when the game stopped because an asset it needs is broken (the error was logged).
+constexpr int kBrokenAssets = 2;
 
 int CountObjects(const engine::SceneObject& o) {
   int n = 1;
@@ -47,12 +42,12 @@ int CountObjects(const engine::SceneObject& o) {
 }
 
 // Frames of the fixed headless step up to `at`; only the last one is drawn.
-int Screenshot(engine::Scene& scene, engine::FrameLoop& loop, engine::OffscreenContext& context,
-               const CommandLine& options) {
+int Screenshot(GameSession& session, engine::OffscreenContext& context, const CommandLine& options) {
   const int frames = std::max(1, static_cast<int>(std::ceil(options.screenshotAt / kHeadlessFrameTime - 1e-4f)));
-  loop.RunFrames(frames - 1, kHeadlessFrameTime);
-  auto& renderer = scene.AddSystem(std::make_unique<engine::Renderer>(scene, context.Dialect()));
-  loop.RunFrame(kHeadlessFrameTime);
+  for (int i = 1; i < frames; ++i)
+    if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
+  auto& renderer = session.AttachRenderer(context.Dialect());
+  if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
   std::string error;
   if (!engine::WritePng(context.ReadPixels(), options.screenshot, error)) {
     std::fprintf(stderr, "slabway: %s\n", error.c_str());
@@ -65,9 +60,9 @@ int Screenshot(engine::Scene& scene, engine::FrameLoop& loop, engine::OffscreenC
   return 0;
 }
 
-int Play(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& window) {
+int Play(GameSession& session, engine::Window& window) {
   using Clock = std::chrono::steady_clock;
-  scene.AddSystem(std::make_unique<engine::Renderer>(scene, window.Dialect()));
+  session.AttachRenderer(window.Dialect());
   // Without vsync (virtual displays, some drivers) frames are paced at 60 a second instead.
   const auto pace = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
   auto last = Clock::now();
@@ -75,7 +70,7 @@ int Play(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& window) 
     const auto now = Clock::now();
     const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
     last = now;
-    loop.RunFrame(dt);
+    if (!session.RunFrame(dt)) return kBrokenAssets;
     window.Present();
     if (!window.VsyncOn()) std::this_thread::sleep_until(now + pace);
   }
@@ -95,16 +90,6 @@ int main(int argc, char** argv) {
     std::fputs(CommandLine::Usage().c_str(), stdout);
     return 0;
   }
-  if (!options->assetsDir.empty()) engine::Resources::SetRoot(options->assetsDir);
-  if (options->seed) engine::Random::Seed(*options->seed);
-  if (!options->language.empty()) engine::OverrideSystemLanguage(options->language == "zh" ? "ChineseSimplified" : "English");
-  RegisterAllComponents();
-  if (options->mute) engine::AudioDevice::Open(engine::AudioOutput::Silent);
-
-  auto settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
-                                                                  : std::filesystem::path(options->dataDir));
-  engine::Settings::SetCurrent(settings.get());
-
   // The GL context comes before the scene and outlives it: the scene owns the renderer.
   std::unique_ptr<engine::OffscreenContext> offscreen;
   std::unique_ptr<engine::Window> window;
@@ -119,12 +104,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  engine::Scene scene;
-  AddGameSystems(scene);
-  const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
-  if (!main) return 1;
-  main->Instantiate(scene);
-  engine::FrameLoop loop(scene);
+  GameSessionOptions sessionOptions;
+  sessionOptions.assetsDir = options->assetsDir;
+  sessionOptions.seed = options->seed;
+  sessionOptions.language = options->language;
+  sessionOptions.silentAudio = options->mute;
+  sessionOptions.settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
+                                                                            : std::filesystem::path(options->dataDir));
+  GameSession session(std::move(sessionOptions));
+  if (!session.Boot()) return 1;
+  engine::Scene& scene = session.Scene();
   Autoplay* bot = nullptr;
   if (options->autoplay) {
     bot = &scene.CreateObject("Autoplay").AddComponent<Autoplay>();
@@ -133,7 +122,7 @@ int main(int argc, char** argv) {
   if (options->demoRun) {
     // The first frame runs the entry's start-up; then the run starts as the
     // play button would start it, with the boot screen put away.
-    loop.RunFrame(kHeadlessFrameTime);
+    if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
     if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) {
       if (boot->_slider) engine::TweenRunner::Of(scene).Kill(*boot->_slider);
       boot->Object().SetActive(false);
@@ -143,8 +132,8 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (offscreen) return Screenshot(scene, loop, *offscreen, *options);
-    if (window) return Play(scene, loop, *window);
+    if (offscreen) return Screenshot(session, *offscreen, *options);
+    if (window) return Play(session, *window);
   } catch (const engine::ShaderError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     return 1;
@@ -153,14 +142,17 @@ int main(int argc, char** argv) {
   if (bot) {
     // A run lasts well under a minute; the cap only stops a bot that got stuck.
     const float cap = 90.0f * static_cast<float>(options->runs) + 10.0f;
-    while (!bot->Done() && engine::Time::SinceStart() < cap) loop.RunFrame(kHeadlessFrameTime);
+    while (!bot->Done() && engine::Time::SinceStart() < cap)
+      if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
     if (!bot->Done()) {
       std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time\n", bot->report.size(),
                    options->runs, cap);
       return 1;
     }
   } else {
-    loop.RunSeconds(options->seconds, kHeadlessFrameTime);
+    const int frames = static_cast<int>(std::ceil(options->seconds / kHeadlessFrameTime - 1e-4f));
+    for (int i = 0; i < frames; ++i)
+      if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
   }
   int objects = 0;
   for (const auto& root : scene.Roots()) objects += CountObjects(*root);

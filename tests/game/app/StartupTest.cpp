@@ -41,12 +41,12 @@ TEST(BrinGameManager, LanguageTable) {
                         Case{"Chinese", true, "_cn"}, Case{"Japanese", false, "_en"}, Case{"English", false, "_en"},
                         Case{"chinese", false, "_en"}}) {
     engine::OverrideSystemLanguage(c.language);
-    BrinGameManager::ResetForTests();
+    BrinGameManager::DestroyInstance();
     EXPECT_EQ(BrinGameManager::Instance()->IsChineseLanguage, c.chinese) << c.language;
     EXPECT_EQ(BrinGameManager::Instance()->LanguageImageID, c.suffix) << c.language;
   }
   engine::OverrideSystemLanguage("");
-  BrinGameManager::ResetForTests();
+  BrinGameManager::DestroyInstance();
 }
 
 TEST(SystemLanguage, LocalesMapToTheEngineNames) {

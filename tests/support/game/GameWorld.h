@@ -5,18 +5,20 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/settings/Settings.h"
+#include "game/app/GameSession.h"
 
 namespace testing_support {
 
-/// The game headless, as the binary runs it without a window: the real main
-/// scene and start-up, a fixed frame time, seeded random numbers, an
-/// in-memory progress store (or a given one), no renderer and the silent audio output.
+/// The game headless, as the binary runs it without a window: a game session
+/// with the real main scene and start-up, a fixed frame time, seeded random
+/// numbers, an in-memory progress store (or a given one), no renderer and the
+/// silent audio output.
 class GameWorld {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr std::uint64_t kSeed = 12345;
 
   explicit GameWorld(std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory());
-  ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 
@@ -26,9 +28,10 @@ class GameWorld {
   void Simulate(float seconds, float dt = kFrame);
   void Frame(float dt = kFrame) { loop.RunFrame(dt); }
 
-  std::unique_ptr<engine::Settings> settings;
-  engine::Scene scene;
-  engine::FrameLoop loop{scene};
+  GameSession session;
+  engine::Settings* settings = &session.Store();
+  engine::Scene& scene = session.Scene();
+  engine::FrameLoop& loop = session.Loop();
 };
 
 }  // namespace testing_support

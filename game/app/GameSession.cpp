@@ -1,0 +1,90 @@
+#include "game/app/GameSession.h"
+
+#include <utility>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Random.h"
+#include "engine/core/SystemLanguage.h"
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "game/app/BrinGameManager.h"
+#include "game/app/GameComponents.h"
+#include "game/app/GameSystems.h"
+#include "game/app/VibrateController.h"
+#include "game/level/ObjectPool.h"
+
+GameSession::GameSession(GameSessionOptions options) : settings_(std::move(options.settings)) {
+  if (!settings_) settings_ = engine::Settings::InMemory();
+  ResetProcessState(options);
+  engine::Settings::SetCurrent(settings_.get());
+  RegisterAllComponents();
+  scene_ = std::make_unique<engine::Scene>();
+  AddGameSystems(*scene_);
+  loop_ = std::make_unique<engine::FrameLoop>(*scene_);
+}
+
+GameSession::~GameSession() {
+  // The scene first: its components may still reach the singletons and the
+  // store while they are destroyed.
+  loop_.reset();
+  scene_.reset();
+  DestroySingletons();
+  engine::MainThreadDispatcher::DiscardPending();
+  engine::Settings::SetCurrent(nullptr);
+}
+
+void GameSession::ResetProcessState(const GameSessionOptions& options) {
+  engine::Resources::SetRoot(options.assetsDir.empty() ? engine::Resources::DefaultRoot() : options.assetsDir);
+  if (options.seed)
+    engine::Random::Seed(*options.seed);
+  else
+    engine::Random::Unseed();
+  engine::OverrideSystemLanguage(options.language.empty()   ? ""
+                                 : options.language == "zh" ? "ChineseSimplified"
+                                                            : "English");
+  engine::Time::Reset();
+  engine::Pointer::Reset();
+  engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+  engine::MainThreadDispatcher::DiscardPending();
+  engine::Settings::SetCurrent(nullptr);
+  if (options.silentAudio && !engine::AudioDevice::IsSilent())
+    engine::AudioDevice::Open(engine::AudioOutput::Silent);
+  else if (!options.silentAudio && engine::AudioDevice::IsSilent())
+    engine::AudioDevice::Close();  // the next sound opens the device
+  DestroySingletons();
+  // The collision layers are loaded with the scene systems (AddGameSystems).
+}
+
+void GameSession::DestroySingletons() {
+  BrinGameManager::DestroyInstance();
+  ObjectPool::DestroyInstance();
+  VibrateController::DestroyInstance();
+}
+
+engine::Renderer& GameSession::AttachRenderer() {
+  return scene_->AddSystem(std::make_unique<engine::Renderer>(*scene_));
+}
+
+engine::Renderer& GameSession::AttachRenderer(engine::gl::Dialect dialect) {
+  return scene_->AddSystem(std::make_unique<engine::Renderer>(*scene_, dialect));
+}
+
+bool GameSession::Boot() {
+  const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
+  if (!main) {
+    engine::Log::Error("game: the main scene \"Scenes/Main\" could not be loaded");
+    return false;
+  }
+  main->Instantiate(*scene_);
+  return true;
+}
+
+bool GameSession::RunFrame(float dt) {
+  loop_->RunFrame(dt);
+  return true;
+}
