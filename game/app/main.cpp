@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
@@ -21,15 +23,15 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
-#include "engine/core/SystemLanguage.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/Slider.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameComponents.h"
 #include "game/app/GameSystems.h"
 #include "game/app/GameTools.h"
+#include "game/app/MainScene.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
@@ -40,6 +42,19 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 // A frame that took longer (a debugger stop, a dragged window) advances the game by this much only.
 constexpr float kLongestFrame = 0.1f;
 
+// One frame; false once a required asset turned out broken: the game then
+// stops with exit code 2 (its error line is out already).
+bool Frame(engine::FrameLoop& loop, float dt) {
+  loop.RunFrame(dt);
+  return !AssetCheck::Broken();
+}
+
+bool Frames(engine::FrameLoop& loop, int count, float dt) {
+  for (int i = 0; i < count; ++i)
+    if (!Frame(loop, dt)) return false;
+  return true;
+}
+
 int CountObjects(const engine::SceneObject& o) {
   int n = 1;
   for (const auto& child : o.Children()) n += CountObjects(*child);
@@ -49,10 +64,10 @@ int CountObjects(const engine::SceneObject& o) {
 // Frames of the fixed headless step up to `at`; only the last one is drawn.
 int Screenshot(engine::Scene& scene, engine::FrameLoop& loop, engine::OffscreenContext& context,
                const CommandLine& options) {
-  const int frames = std::max(1, static_cast<int>(std::ceil(options.screenshotAt / kHeadlessFrameTime - 1e-4f)));
-  loop.RunFrames(frames - 1, kHeadlessFrameTime);
+  const int frames = std::max(1, engine::FrameLoop::FramesFor(options.screenshotAt, kHeadlessFrameTime));
+  if (!Frames(loop, frames - 1, kHeadlessFrameTime)) return 2;
   auto& renderer = scene.AddSystem(std::make_unique<engine::Renderer>(scene, context.Dialect()));
-  loop.RunFrame(kHeadlessFrameTime);
+  if (!Frame(loop, kHeadlessFrameTime)) return 2;
   std::string error;
   if (!engine::WritePng(context.ReadPixels(), options.screenshot, error)) {
     std::fprintf(stderr, "slabway: %s\n", error.c_str());
@@ -75,7 +90,7 @@ int Play(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& window) 
     const auto now = Clock::now();
     const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
     last = now;
-    loop.RunFrame(dt);
+    if (!Frame(loop, dt)) return 2;
     window.Present();
     if (!window.VsyncOn()) std::this_thread::sleep_until(now + pace);
   }
@@ -97,7 +112,8 @@ int main(int argc, char** argv) {
   }
   if (!options->assetsDir.empty()) engine::Resources::SetRoot(options->assetsDir);
   if (options->seed) engine::Random::Seed(*options->seed);
-  if (!options->language.empty()) engine::OverrideSystemLanguage(options->language == "zh" ? "ChineseSimplified" : "English");
+  if (!options->language.empty())
+    engine::OverrideSystemLanguage(options->language == "zh" ? "ChineseSimplified" : "English");
   RegisterAllComponents();
   if (options->mute) engine::AudioDevice::Open(engine::AudioOutput::Silent);
 
@@ -121,9 +137,7 @@ int main(int argc, char** argv) {
 
   engine::Scene scene;
   AddGameSystems(scene);
-  const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
-  if (!main) return 1;
-  main->Instantiate(scene);
+  if (!LoadMainScene(scene)) return 2;
   engine::FrameLoop loop(scene);
   Autoplay* bot = nullptr;
   if (options->autoplay) {
@@ -133,7 +147,7 @@ int main(int argc, char** argv) {
   if (options->demoRun) {
     // The first frame runs the entry's start-up; then the run starts as the
     // play button would start it, with the boot screen put away.
-    loop.RunFrame(kHeadlessFrameTime);
+    if (!Frame(loop, kHeadlessFrameTime)) return 2;
     if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) {
       if (boot->_slider) engine::TweenRunner::Of(scene).Kill(*boot->_slider);
       boot->Object().SetActive(false);
@@ -153,14 +167,15 @@ int main(int argc, char** argv) {
   if (bot) {
     // A run lasts well under a minute; the cap only stops a bot that got stuck.
     const float cap = 90.0f * static_cast<float>(options->runs) + 10.0f;
-    while (!bot->Done() && engine::Time::SinceStart() < cap) loop.RunFrame(kHeadlessFrameTime);
+    while (!bot->Done() && engine::Time::SinceStart() < cap)
+      if (!Frame(loop, kHeadlessFrameTime)) return 2;
     if (!bot->Done()) {
       std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time\n", bot->report.size(),
                    options->runs, cap);
       return 1;
     }
   } else {
-    loop.RunSeconds(options->seconds, kHeadlessFrameTime);
+    if (!Frames(loop, engine::FrameLoop::FramesFor(options->seconds, kHeadlessFrameTime), kHeadlessFrameTime)) return 2;
   }
   int objects = 0;
   for (const auto& root : scene.Roots()) objects += CountObjects(*root);

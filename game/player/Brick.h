@@ -17,7 +17,8 @@ class Brick : public engine::Component {
   engine::RigidBody* MainRigidbody = nullptr;
   engine::HingeJoint* MainFixedJoint = nullptr;
 
-  void InIt();
+  /// Takes the brick's body and joint; false (reported) when the template lacks one.
+  bool InIt();
   /// Hangs the brick from `joint` (the brick below or a column base).
   void ToJoint(engine::RigidBody* joint);
   /// Resets the brick's physics and scale and returns it to the pool.

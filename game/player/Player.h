@@ -31,7 +31,8 @@ class Player : public engine::Component {
   engine::ParticleEffect* EndFX2 = nullptr;
   bool IsJump = false;
 
-  void Init();
+  /// Takes the parts of the car template it drives; false (reported) when one is missing.
+  bool Init();
   void SetPoint();
   void Show();
   void Continue();

@@ -1,11 +1,11 @@
 #include "game/ui/BootScreenUI.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTweens.h"
+#include "game/app/AssetCheck.h"
 #include "game/ui/GlobalCanvas.h"
 
 namespace {
@@ -27,9 +27,7 @@ void FadeMask(float to, std::function<void()> then) {
 
 void BootScreenUI::Init() {
   UIBase::Init();
-  engine::Transform* slider = GetTransform().Find("Slider");
-  _slider = slider ? slider->Object().GetComponent<engine::Slider>() : nullptr;
-  if (!_slider) engine::Log::Error("ui: Prefabs/UI/BootScreenUI.json needs a child \"Slider\" with a Slider; fix it");
+  _slider = AssetCheck::Find<engine::Slider>(GetTransform(), "Slider", TemplateFile());
 }
 
 void BootScreenUI::Open() {

@@ -1,29 +1,16 @@
 #include "game/ui/ContinueUI.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "game/app/AssetCheck.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/GlobalCanvas.h"
 
-namespace {
-
-engine::Button* ButtonAt(engine::Transform& root, const char* name) {
-  engine::Transform* t = root.Find(name);
-  auto* button = t ? t->Object().GetComponent<engine::Button>() : nullptr;
-  if (!button)
-    engine::Log::Error(std::string("ui: Prefabs/UI/ContinueUI.json needs a child \"") + name +
-                       "\" with a Button; fix the template");
-  return button;
-}
-
-}  // namespace
-
 void ContinueUI::Init() {
   UIBase::Init();
-  NoBut = ButtonAt(GetTransform(), "NoBut");
+  NoBut = AssetCheck::Find<engine::Button>(GetTransform(), "NoBut", TemplateFile());
   if (NoBut) NoBut->AddClickHandler([this] { OnNoBut(); });
-  ContinueBut = ButtonAt(GetTransform(), "ContinueBut");
+  ContinueBut = AssetCheck::Find<engine::Button>(GetTransform(), "ContinueBut", TemplateFile());
   if (ContinueBut) ContinueBut->AddClickHandler([this] { OnContinueBut(); });
 }
 

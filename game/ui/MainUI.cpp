@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/AudioManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
@@ -14,24 +14,13 @@
 
 namespace {
 
-template <class T>
-T* ComponentAt(engine::Transform& root, const char* path) {
-  engine::Transform* t = root.Find(path);
-  T* c = t ? t->Object().GetComponent<T>() : nullptr;
-  if (!c)
-    engine::Log::Error(std::string("ui: Prefabs/UI/MainUI.json: \"") + path + "\" is missing its " +
-                       std::string(engine::TypeName<T>()) + "; fix the template");
-  return c;
-}
-
-engine::TextLabel* FirstChildLabel(engine::Transform& root, const char* path) {
-  engine::Transform* t = root.Find(path);
-  engine::Transform* first = t ? t->Child(0) : nullptr;
-  engine::TextLabel* label = first ? first->Object().GetComponent<engine::TextLabel>() : nullptr;
-  if (!label)
-    engine::Log::Error(std::string("ui: Prefabs/UI/MainUI.json: the first child of \"") + path +
-                       "\" needs a TextLabel; fix the template");
-  return label;
+// The label on the first child of `path`.
+engine::TextLabel* FirstChildLabel(engine::Transform& root, const char* path, const std::string& file) {
+  engine::Transform* t = AssetCheck::FindObject(root, path, file);
+  if (!t) return nullptr;
+  engine::Transform* first = t->Child(0);
+  if (!first) AssetCheck::Missing(file, std::string("\"") + path + "\" has no child (the label)");
+  return first ? AssetCheck::Find<engine::TextLabel>(*first, "", file) : nullptr;
 }
 
 void SetText(engine::TextLabel* label, const std::string& text) {
@@ -60,24 +49,25 @@ int MainUI::NextPrice(int price) {
 void MainUI::Init() {
   UIBase::Init();
   engine::Transform& root = GetTransform();
-  PlayBut = ComponentAt<engine::Button>(root, "PlayBut");
+  const std::string file = TemplateFile();
+  PlayBut = AssetCheck::Find<engine::Button>(root, "PlayBut", file);
   if (PlayBut) PlayBut->AddClickHandler([this] { Close(); });
-  TextLevel = FirstChildLabel(root, "Level");
-  GoldIncomeBut = ComponentAt<engine::Button>(root, "GoldIncome");
+  TextLevel = FirstChildLabel(root, "Level", file);
+  GoldIncomeBut = AssetCheck::Find<engine::Button>(root, "GoldIncome", file);
   if (GoldIncomeBut) GoldIncomeBut->AddClickHandler([this] { OnGoldIncomeBut(); });
-  GoldIncomeCoinText = ComponentAt<engine::TextLabel>(root, "GoldIncome/Coin");
-  GoldIncomeLevelText = ComponentAt<engine::TextLabel>(root, "GoldIncome/Level");
-  InitialBrickBut = ComponentAt<engine::Button>(root, "InitialBrick");
+  GoldIncomeCoinText = AssetCheck::Find<engine::TextLabel>(root, "GoldIncome/Coin", file);
+  GoldIncomeLevelText = AssetCheck::Find<engine::TextLabel>(root, "GoldIncome/Level", file);
+  InitialBrickBut = AssetCheck::Find<engine::Button>(root, "InitialBrick", file);
   if (InitialBrickBut) InitialBrickBut->AddClickHandler([this] { OnInitialBrickBut(); });
-  InitialBrickCoinText = ComponentAt<engine::TextLabel>(root, "InitialBrick/Coin");
-  InitialBrickLevelText = ComponentAt<engine::TextLabel>(root, "InitialBrick/Level");
-  CoinText = FirstChildLabel(root, "Coin");
+  InitialBrickCoinText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Coin", file);
+  InitialBrickLevelText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Level", file);
+  CoinText = FirstChildLabel(root, "Coin", file);
 }
 
 void MainUI::Open() {
   Object().SetActive(true);
   SceneManger* manager = SceneManger::Instance();
-  manager->Player->SetPoint();
+  if (manager->Player) manager->Player->SetPoint();
   SetText(TextLevel, std::to_string(static_cast<int>(GameTools::Level)));
   manager->PlayerAddBrick(GameTools::InitialBrickLevel);
   ButUpdata();
@@ -134,7 +124,7 @@ void MainUI::OnInitialBrickBut() {
 }
 
 void MainUI::AddBrick() {
-  SceneManger::Instance()->Player->AddBrick(1);
+  if (Player* car = SceneManger::Instance()->Player) car->AddBrick(1);
   GameTools::InitialBrickLevel += 1;
   ButUpdata();
 }

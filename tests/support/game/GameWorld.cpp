@@ -7,9 +7,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameComponents.h"
 #include "game/app/GameSystems.h"
+#include "game/app/MainScene.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
 
@@ -18,6 +20,7 @@ namespace {
 
 // Plain singletons outlive a test's scene; each world starts them afresh.
 void ResetSingletons() {
+  AssetCheck::Reset();
   BrinGameManager::ResetForTests();
   ObjectPool::ResetForTests();
   VibrateController::ResetForTests();
@@ -39,9 +42,7 @@ GameWorld::GameWorld(std::unique_ptr<engine::Settings> store) : settings(std::mo
 GameWorld::~GameWorld() { ResetSingletons(); }
 
 void GameWorld::Boot() {
-  const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
-  if (!main) throw std::runtime_error("Scenes/Main did not load");
-  main->Instantiate(scene);
+  if (!LoadMainScene(scene)) throw std::runtime_error("Scenes/Main did not load");
   Frame();
 }
 
