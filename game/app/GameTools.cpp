@@ -1,10 +1,11 @@
 #include "game/app/GameTools.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/settings/Settings.h"
 
-StoredInt::operator int() const { return engine::Settings::Current().GetInt(key_, default_); }
+StoredInt::operator int() const { return std::max(engine::Settings::Current().GetInt(key_, default_), least_); }
 
 StoredInt& StoredInt::operator=(int value) {
   engine::Settings::Current().SetInt(key_, value);

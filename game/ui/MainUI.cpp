@@ -1,5 +1,6 @@
 #include "game/ui/MainUI.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/core/SceneObject.h"
@@ -43,6 +44,10 @@ void ShowUpgrade(engine::Button* button, engine::TextLabel* price, int coin, int
 
 int MainUI::NextPrice(int price) {
   const float raised = static_cast<float>(price) * 1.15f;
+  // A float past the int range has no int to truncate to (undefined in C++): the price stops at the top.
+  constexpr float kPastIntMax = 2147483648.0f;  // 2^31
+  if (raised >= kPastIntMax) return std::numeric_limits<int>::max();
+  if (raised < -kPastIntMax) return std::numeric_limits<int>::min();
   return static_cast<int>(raised) / 10 * 10;
 }
 

@@ -241,3 +241,35 @@ TEST(BrokenContinueScreen, ARunThatStallsStopsTheGameWithOneErrorLine) {
     engine::Resources::SetRoot(previousRoot);
   }
 }
+
+// With no coins every press raises the price; near the int maximum it stops
+// there, and a price that high is never paid nor granted.
+TEST_F(BootedGame, UpgradePricesStopAtTheIntMaximumAndNothingIsGranted) {
+  world.Simulate(3.7f);
+  for (const char* button : {"GoldIncome", "InitialBrick"}) {
+    SCOPED_TRACE(button);
+    const std::string upgrade = button;
+    StoredInt& price = upgrade == "GoldIncome" ? GameTools::GoldIncomeCoin : GameTools::InitialBrickCoin;
+    StoredInt& level = upgrade == "GoldIncome" ? GameTools::GoldIncomeLevel : GameTools::InitialBrickLevel;
+    for (int press = 1; press <= 116; ++press) testing_support::ClickButton(world, *Main(), button);
+    EXPECT_EQ(price, 1884576000);
+    for (int press = 117; press <= 119; ++press) {
+      testing_support::ClickButton(world, *Main(), button);
+      EXPECT_EQ(price, std::numeric_limits<int>::max()) << press;
+    }
+    EXPECT_EQ(GameTools::Coin, 0);
+    EXPECT_EQ(level, 1);
+    EXPECT_FALSE(Label(*Main(), (upgrade + "/Coin").c_str())->Object().ActiveSelf());  // still ad mode
+  }
+}
+
+// A negative price in the store (as an earlier build wrote one) reads as the first price.
+TEST_F(BootedGame, ANegativeStoredPriceReadsAsTheFirstPrice) {
+  world.Simulate(3.7f);
+  world.settings->SetInt("GoldIncomeCoin", -2147483640);
+  EXPECT_EQ(GameTools::GoldIncomeCoin, 200);
+  testing_support::ClickButton(world, *Main(), "GoldIncome");
+  EXPECT_EQ(GameTools::Coin, 0);
+  EXPECT_EQ(GameTools::GoldIncomeLevel, 1);
+  EXPECT_EQ(GameTools::GoldIncomeCoin, 230);
+}
