@@ -23,8 +23,6 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
-#include "engine/tween/TweenRunner.h"
-#include "engine/ui/Slider.h"
 #include "game/app/AssetCheck.h"
 #include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
@@ -148,10 +146,7 @@ int main(int argc, char** argv) {
     // The first frame runs the entry's start-up; then the run starts as the
     // play button would start it, with the boot screen put away.
     if (!Frame(loop, kHeadlessFrameTime)) return 2;
-    if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) {
-      if (boot->_slider) engine::TweenRunner::Of(scene).Kill(*boot->_slider);
-      boot->Object().SetActive(false);
-    }
+    if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
     SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
     SceneManger::Instance()->Show();
   }

@@ -10,8 +10,7 @@ class RigidBody;
 class HingeJoint;
 }  // namespace engine
 
-/// One brick of the car's stack (and later a slab of the bridge or a thrown
-/// brick). Pooled: set up once by InIt, hung by ToJoint, handed back by Recycle.
+/// One brick of the car's stack. Pooled: set up once by InIt, hung by ToJoint, handed back by Recycle.
 class Brick : public engine::Component {
  public:
   engine::RigidBody* MainRigidbody = nullptr;

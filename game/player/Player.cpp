@@ -1,10 +1,10 @@
 #include "game/player/Player.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/SaturatingInt.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -127,6 +127,8 @@ void Player::OnRote() {
   }
 }
 
+float Player::SteerFactor() { return kSteerFactor; }
+
 void Player::Continue() {
   Isend = false;
   IsPlay = true;
@@ -136,12 +138,9 @@ void Player::Continue() {
 void Player::AddBrick(int C) {
   if (C == 0) return;
   const int old = BrickSum;
-  // 64-bit sum: the count saturates at the int range instead of overflowing.
-  const long long sum = static_cast<long long>(old) + C;
-  BrickSum =
-      static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  BrickSum = engine::SaturatingAdd(old, C);
   BrickBefore = old;
-  if (BrickText) BrickText->SetText(sum < 0 ? "0" : std::to_string(BrickSum));
+  if (BrickText) BrickText->SetText(BrickSum < 0 ? "0" : std::to_string(BrickSum));
 
   if (BrickSum <= 0) {
     DeleteAll();
@@ -161,12 +160,12 @@ void Player::AddBrick(int C) {
   if (C > 0) {
     if (old >= kMaxShownBricks) return;
     n = C;
-  } else if (sum > kMaxShownBricks) {
+  } else if (BrickSum > kMaxShownBricks) {
     return;
   } else if (old <= kMaxShownBricks) {
     n = -static_cast<long long>(C);
   } else {
-    n = kMaxShownBricks - sum;
+    n = kMaxShownBricks - BrickSum;
   }
 
   const int columns = static_cast<int>(bricks.size());

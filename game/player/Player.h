@@ -44,6 +44,11 @@ class Player : public engine::Component {
   /// Count to 0, every brick back to the pool.
   void DeleteAll();
 
+  /// The model, which takes the steering (the first child of "Car"); null until Init.
+  engine::Transform* Model() const { return Car; }
+  /// How far the model moves sideways per pixel of drag, per second of frame time.
+  static float SteerFactor();
+
  private:
   void OnMove();
   void OnRote();

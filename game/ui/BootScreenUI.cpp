@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/settings/Settings.h"
+#include "engine/tween/TweenRunner.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTweens.h"
@@ -49,10 +50,16 @@ void BootScreenUI::Close() {
   });
 }
 
+void BootScreenUI::Dismiss() {
+  if (_slider) engine::TweenRunner::Of(GetScene()).Kill(*_slider);
+  Object().SetActive(false);
+}
+
 void BootScreenUI::PlayOpenAds() {
   engine::Settings& store = engine::Settings::Current();
   if (store.GetInt("IsOnceOpenGame", 0) != 0) {
-    // The opening interstitial is asked of the ads controller here once ads are in the game.
+    // A later launch is where the opening interstitial is asked of the ads
+    // controller; the game has no ad to show, so the hand-over goes on without one.
     return;
   }
   store.SetInt("IsOnceOpenGame", 1);

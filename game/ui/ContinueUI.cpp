@@ -30,9 +30,9 @@ void ContinueUI::Close() {
   UIBase::Close();
 }
 
-// The continue is paid for by a rewarded ad: its reward runs Player.Continue()
-// and closes the screen. Until rewarded ads are in the game no ad is ever ready,
-// so the press does nothing, as it does whenever no ad is ready.
+// The continue is paid for by a rewarded ad, whose reward runs
+// Player.Continue() and closes the screen. The game has no ad to show, so the
+// press does nothing, as it does whenever no rewarded ad is ready.
 void ContinueUI::OnContinueBut() {}
 
 void ContinueUI::OnNoBut() {

@@ -90,7 +90,7 @@ void GlobalCanvas::CloceUI(const std::string& uiName) {
   if (canvasGroup) canvasGroup->SetInputEnabled(true);
 }
 
-// As on the engines this was built for, a miss leaves the output as it was.
+// A screen point whose ray misses the canvas's plane leaves `worldPoint` as it was.
 void GlobalCanvas::UIToScreen(glm::vec2 screenPoint, glm::vec3& worldPoint) const {
   if (!MainCanvas) return;
   if (auto hit = engine::ScreenToUiPlane(*MainCanvas, screenPoint, UICamera)) worldPoint = *hit;

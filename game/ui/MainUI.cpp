@@ -104,8 +104,8 @@ void MainUI::OnGoldIncomeBut() {
   if (paid) {
     AddIncomeCoin();
   } else {
-    // A rewarded ad grants AddIncomeCoin once ads are in the game; until then
-    // the raised price is shown.
+    // Short of coins, only a rewarded ad grants AddIncomeCoin; the game has no
+    // ad to show, so the refresh shows the raised price and nothing else.
     ButUpdata();
   }
 }
