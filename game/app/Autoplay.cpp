@@ -90,7 +90,7 @@ const ItemScript* Autoplay::BetterGateAhead() const {
   for (const ItemScript* gate : manager->itemScripts) {
     const float z = gate->GetTransform().Position().z;
     if (z < carZ || !gate->Object().ActiveInHierarchy() || !gate->Armed()) continue;
-    const int count = car->BrickSum + GateChange(gate->Kind(), car->BrickSum, gate->Value());
+    const int count = GateResult(gate->Kind(), car->BrickSum, gate->Value());
     if (!best || z < bestZ - 0.5f || (std::abs(z - bestZ) <= 0.5f && count > bestCount)) {
       best = gate;
       bestZ = z;
@@ -103,7 +103,7 @@ const ItemScript* Autoplay::BetterGateAhead() const {
 void Autoplay::Steer() {
   const ItemScript* gate = BetterGateAhead();
   if (!gate) return;
-  engine::Transform* model = SceneManger::Instance()->Player->GetTransform().Find("Car")->Child(0);
+  engine::Transform* model = SceneManger::Instance()->Player->Model();
   const float dx = gate->GetTransform().Position().x - model->Position().x;
   const float dt = engine::Time::DeltaTime();
   const glm::vec2 screen = engine::Screen::Size() * 0.5f;
@@ -120,8 +120,8 @@ void Autoplay::Steer() {
     return;
   }
   if (std::abs(dx) < kAim || dt <= 0.0f) return;
-  // The car's model moves by the pointer's travel × frame time × 1.5.
-  pointerX_ += std::clamp(dx / (dt * 1.5f), -kMaxSwipe, kMaxSwipe);
+  // The car's model moves by the pointer's travel × frame time × the car's steering factor.
+  pointerX_ += std::clamp(dx / (dt * Player::SteerFactor()), -kMaxSwipe, kMaxSwipe);
   engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, screen.y}));
   settle_ = 2;
 }
@@ -136,14 +136,15 @@ void Autoplay::EndRun(const char* how) {
   const int gatesLeft = static_cast<int>(manager->itemScripts.size());
   char line[160];
   std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d, coins %d",
-                report.size() + 1, how, gatesAtStart_ - gatesLeft, gatesAtStart_ / 2, bricksAtStart_, car->BrickSum, static_cast<int>(GameTools::Coin));
+                report.size() + 1, how, gatesAtStart_ - gatesLeft, gatesAtStart_ / 2, bricksAtStart_, car->BrickSum,
+                static_cast<int>(GameTools::Coin));
   report.emplace_back(line);
   std::printf("%s\n", line);
   std::fflush(stdout);
   driving_ = false;
   if (std::string_view(how) == "finish") {
-    // Until the finish zone closes runs itself, the bot ends the run the way
-    // the finish does and goes back to the main screen as the end screen would.
+    // The bot ends the run at the finish point the way the finish does and
+    // goes back to the main screen as the end screen would.
     manager->OpenEndUI();
     GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
   }

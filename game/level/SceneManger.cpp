@@ -1,9 +1,9 @@
 #include "game/level/SceneManger.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AssetCheck.h"
 #include "game/level/GatePlan.h"
 #include "game/level/ItemScript.h"
 #include "game/level/ObjectPool.h"
@@ -15,14 +15,11 @@ void SceneManger::Init() {
   Trmcamera = camera ? &camera->GetTransform() : nullptr;
 
   const engine::Template* level = engine::Resources::LoadTemplate("Prefabs/Scene");
-  if (!level) return;
+  if (!level) return AssetCheck::NotLoaded();
   Scene = &level->Instantiate(scene).GetTransform();
-  engine::Transform* start = Scene->Find("CarStart");
-  engine::Transform* end = Scene->Find("CarEnd");
-  if (!start || !end) {
-    engine::Log::Error("level: Prefabs/Scene.json has no child \"CarStart\" or \"CarEnd\"; add both to the template");
-    return;
-  }
+  engine::Transform* start = AssetCheck::FindObject(*Scene, "CarStart", "Prefabs/Scene.json");
+  engine::Transform* end = start ? AssetCheck::FindObject(*Scene, "CarEnd", "Prefabs/Scene.json") : nullptr;
+  if (!end) return;
   pointStart = start->Position();
   pointEnd = end->Position();
   LoadPlayer();
@@ -30,23 +27,23 @@ void SceneManger::Init() {
 
 void SceneManger::LoadPlayer() {
   const engine::Template* car = engine::Resources::LoadTemplate("Player/Player");
-  if (!car) return;
+  if (!car) return AssetCheck::NotLoaded();
   engine::SceneObject& object = car->Instantiate(GetScene());
-  Player = object.GetComponent<class Player>();
-  if (!Player) {
-    engine::Log::Error("level: Player/Player.json has no Player component on its root; add it to the template");
-    return;
-  }
-  Player->Init();
+  class Player* player = AssetCheck::Find<class Player>(object.GetTransform(), "", "Player/Player.json");
+  // A car that cannot drive is not handed to anyone: without it no run starts.
+  if (!player || !player->Init()) return GetScene().Destroy(object);
+  Player = player;
 }
 
 void SceneManger::PlayerAddBrick(int C) {
+  if (!Player) return;
   BrickStart = C;
   BrickMax = 1;
   Player->AddBrick(C);
 }
 
 void SceneManger::Show() {
+  if (!Player) return;
   Play = true;
   if (Trmcamera) Trmcamera->SetParent(&Player->GetTransform(), true);
   Player->Show();
@@ -54,6 +51,7 @@ void SceneManger::Show() {
 }
 
 void SceneManger::OpenEndUI() {
+  if (!Player) return;
   Player->IsPlay = false;
   Player->Isend = false;
   BrickStart = 0;
@@ -64,7 +62,7 @@ void SceneManger::OpenEndUI() {
 }
 
 void SceneManger::GetItem(ItemEnum itemEnum, int valve) {
-  Player->AddBrick(GateChange(itemEnum, Player->BrickSum, valve));
+  if (Player) Player->AddBrick(GateChange(itemEnum, Player->BrickSum, valve));
 }
 
 void SceneManger::RenItem() {

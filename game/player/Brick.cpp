@@ -5,12 +5,15 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
+#include "game/app/AssetCheck.h"
 #include "game/level/ObjectPool.h"
 
-void Brick::InIt() {
-  MainRigidbody = Object().GetComponent<engine::RigidBody>();
-  MainFixedJoint = Object().GetComponent<engine::HingeJoint>();
+bool Brick::InIt() {
+  constexpr const char* kFile = "Prefabs/Back/Brick.json";
+  MainRigidbody = AssetCheck::Find<engine::RigidBody>(GetTransform(), "", kFile);
+  MainFixedJoint = MainRigidbody ? AssetCheck::Find<engine::HingeJoint>(GetTransform(), "", kFile) : nullptr;
   oldV3 = GetTransform().LocalScale();
+  return MainFixedJoint != nullptr;
 }
 
 void Brick::ToJoint(engine::RigidBody* joint) {

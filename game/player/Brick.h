@@ -10,14 +10,14 @@ class RigidBody;
 class HingeJoint;
 }  // namespace engine
 
-/// One brick of the car's stack (and later a slab of the bridge or a thrown
-/// brick). Pooled: set up once by InIt, hung by ToJoint, handed back by Recycle.
+/// One brick of the car's stack. Pooled: set up once by InIt, hung by ToJoint, handed back by Recycle.
 class Brick : public engine::Component {
  public:
   engine::RigidBody* MainRigidbody = nullptr;
   engine::HingeJoint* MainFixedJoint = nullptr;
 
-  void InIt();
+  /// Takes the brick's body and joint; false (reported) when the template lacks one.
+  bool InIt();
   /// Hangs the brick from `joint` (the brick below or a column base).
   void ToJoint(engine::RigidBody* joint);
   /// Resets the brick's physics and scale and returns it to the pool.

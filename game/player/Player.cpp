@@ -1,18 +1,20 @@
 #include "game/player/Player.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/SaturatingInt.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimationPlayer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AssetCheck.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
@@ -26,47 +28,56 @@ constexpr float kSpeedFloor = 30.0f;
 constexpr int kMaxShownBricks = 150;
 constexpr float kBrickHeight = 0.4f;
 
-template <class T>
-T* Required(engine::Transform* node, const char* what) {
-  T* c = node ? node->Object().GetComponent<T>() : nullptr;
-  if (!c) engine::Log::Error(std::string("player: Player/Player.json: ") + what + " is missing; fix the car template");
-  return c;
-}
+constexpr const char* kFile = "Player/Player.json";
 
 }  // namespace
 
-void Player::Init() {
+bool Player::Init() {
   engine::Transform& body = GetTransform();
-  _rigidbody = Object().GetComponent<engine::RigidBody>();
+  _rigidbody = AssetCheck::Find<engine::RigidBody>(body, "", kFile);
+  if (!_rigidbody) return false;
   engine::Transform* carNode = body.Find("Car");
   Car = carNode ? carNode->Child(0) : nullptr;
-  if (!_rigidbody || !Car) {
-    engine::Log::Error("player: Player/Player.json needs a RigidBody on the root and a child \"Car\" with the model as "
-                       "its first child; fix the car template");
-    return;
+  if (!Car) {
+    AssetCheck::Missing(kFile, "the object \"Car\" with the model as its first child is missing");
+    return false;
   }
-  EndFX1 = Required<engine::ParticleEffect>(Car->Find("vfx1"), "the particle effect on \"Car/<model>/vfx1\"");
-  EndFX2 = Required<engine::ParticleEffect>(Car->Find("vfx2"), "the particle effect on \"Car/<model>/vfx2\"");
-  CarAnim = Required<engine::AnimationPlayer>(carNode, "the animation player on \"Car\"");
-
+  const std::string model = "Car/" + Car->Object().Name();
+  // The model's collider is what drives through the gates and the finish.
+  if (!AssetCheck::Find<engine::Collider>(*Car, "", kFile)) return false;
   engine::Transform* canvas = Car->Find("Canvas");
   engine::Transform* counter = canvas ? canvas->Child(0) : nullptr;
-  BrickText = Required<engine::TextLabel>(counter ? counter->Child(0) : nullptr,
-                                          "the counter label (\"Canvas\" → first child → first child)");
+  engine::Transform* counterText = counter ? counter->Child(0) : nullptr;
+  BrickText = counterText ? counterText->Object().GetComponent<engine::TextLabel>() : nullptr;
+  if (!BrickText) {
+    AssetCheck::Missing(kFile, "the brick counter (a TextLabel on the first child of the first child of \"" + model +
+                                   "/Canvas\") is missing");
+    return false;
+  }
+  BrickPointBase = Car->Find("BrickPoint");
+  if (!BrickPointBase || BrickPointBase->ChildCount() == 0) {
+    AssetCheck::Missing(kFile, "\"" + model + "/BrickPoint\" with a child per brick column is missing");
+    return false;
+  }
+  for (int i = 0; i < BrickPointBase->ChildCount(); ++i)
+    if (!AssetCheck::Find<engine::RigidBody>(*BrickPointBase->Child(i), "", kFile)) return false;
+  // The finish effects and the jump animation are looks only: without them the run plays on.
+  EndFX1 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx1", kFile, true);
+  EndFX2 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx2", kFile, true);
+  CarAnim = AssetCheck::Find<engine::AnimationPlayer>(*carNode, "", kFile, true);
+
   // The counter is turned once to face the camera (labels read from their −z side); the car never
   // turns, so it stays facing it.
-  if (counter) {
-    if (engine::Component* camera = GetScene().MainCamera()) {
-      const glm::vec3 toCamera = camera->GetTransform().Position() - counter->Position();
-      if (glm::length(toCamera) > 1e-4f)
-        counter->SetRotation(glm::quatLookAt(glm::normalize(toCamera), glm::vec3(0, 1, 0)));
-    }
+  if (engine::Component* camera = GetScene().MainCamera()) {
+    const glm::vec3 toCamera = camera->GetTransform().Position() - counter->Position();
+    if (glm::length(toCamera) > 1e-4f)
+      counter->SetRotation(glm::quatLookAt(glm::normalize(toCamera), glm::vec3(0, 1, 0)));
   }
 
-  BrickPointBase = Car->Find("BrickPoint");
-  bricks.assign(BrickPointBase ? static_cast<size_t>(BrickPointBase->ChildCount()) : 0, {});
+  bricks.assign(static_cast<size_t>(BrickPointBase->ChildCount()), {});
   BrickIndex = 0;
   SetPoint();
+  return true;
 }
 
 void Player::SetPoint() {
@@ -109,12 +120,14 @@ void Player::OnRote() {
     oldX = pointerX;
   } else if (engine::Pointer::Held()) {
     const glm::vec3 p = Car->Position();
-    const float x = std::clamp(p.x + (pointerX - oldX) * engine::Time::DeltaTime() * kSteerFactor, -kSteerLimit,
-                               kSteerLimit);
+    const float x =
+        std::clamp(p.x + (pointerX - oldX) * engine::Time::DeltaTime() * kSteerFactor, -kSteerLimit, kSteerLimit);
     Car->SetPosition({x, p.y, p.z});
     oldX = pointerX;
   }
 }
+
+float Player::SteerFactor() { return kSteerFactor; }
 
 void Player::Continue() {
   Isend = false;
@@ -125,11 +138,9 @@ void Player::Continue() {
 void Player::AddBrick(int C) {
   if (C == 0) return;
   const int old = BrickSum;
-  // 64-bit sum: the count saturates at the int range instead of overflowing.
-  const long long sum = static_cast<long long>(old) + C;
-  BrickSum = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  BrickSum = engine::SaturatingAdd(old, C);
   BrickBefore = old;
-  if (BrickText) BrickText->SetText(sum < 0 ? "0" : std::to_string(BrickSum));
+  if (BrickText) BrickText->SetText(BrickSum < 0 ? "0" : std::to_string(BrickSum));
 
   if (BrickSum <= 0) {
     DeleteAll();
@@ -149,12 +160,12 @@ void Player::AddBrick(int C) {
   if (C > 0) {
     if (old >= kMaxShownBricks) return;
     n = C;
-  } else if (sum > kMaxShownBricks) {
+  } else if (BrickSum > kMaxShownBricks) {
     return;
   } else if (old <= kMaxShownBricks) {
     n = -static_cast<long long>(C);
   } else {
-    n = kMaxShownBricks - sum;
+    n = kMaxShownBricks - BrickSum;
   }
 
   const int columns = static_cast<int>(bricks.size());

@@ -31,7 +31,8 @@ class Player : public engine::Component {
   engine::ParticleEffect* EndFX2 = nullptr;
   bool IsJump = false;
 
-  void Init();
+  /// Takes the parts of the car template it drives; false (reported) when one is missing.
+  bool Init();
   void SetPoint();
   void Show();
   void Continue();
@@ -42,6 +43,11 @@ class Player : public engine::Component {
   void AddBrick(int C);
   /// Count to 0, every brick back to the pool.
   void DeleteAll();
+
+  /// The model, which takes the steering (the first child of "Car"); null until Init.
+  engine::Transform* Model() const { return Car; }
+  /// How far the model moves sideways per pixel of drag, per second of frame time.
+  static float SteerFactor();
 
  private:
   void OnMove();
