@@ -13,11 +13,15 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimationPlayer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/tween/TweenRunner.h"
 #include "engine/ui/TextLabel.h"
 #include "game/app/AssetCheck.h"
+#include "game/app/AudioManager.h"
+#include "game/level/EndSceneItem.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
+#include "game/player/BridgePace.h"
 #include "game/ui/GlobalCanvas.h"
 
 namespace {
@@ -29,6 +33,19 @@ constexpr int kMaxShownBricks = 150;
 constexpr float kBrickHeight = 0.4f;
 
 constexpr const char* kFile = "Player/Player.json";
+
+// The finish run.
+constexpr float kEndTimeScale = 5.0f;
+constexpr float kBricksPerTimeScale = 500.0f;
+constexpr float kEffectSpin = 5.0f;  // degrees per frame
+constexpr float kJumpAhead = 100.0f;
+constexpr float kJumpDown = 5.0f;
+constexpr float kJumpHeight = 10.0f;
+constexpr float kJumpTime = 1.5f;
+constexpr float kLandingReach = 20.0f;
+constexpr float kSinkDepth = 3.0f;
+constexpr float kSinkTime = 3.0f;
+constexpr float kCastToEnd = 3.0f;
 
 }  // namespace
 
@@ -61,10 +78,11 @@ bool Player::Init() {
   }
   for (int i = 0; i < BrickPointBase->ChildCount(); ++i)
     if (!AssetCheck::Find<engine::RigidBody>(*BrickPointBase->Child(i), "", kFile)) return false;
-  // The finish effects and the jump animation are looks only: without them the run plays on.
+  // The finish effects, the fall's splash and the jump animation are looks only: without them the run plays on.
   EndFX1 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx1", kFile, true);
   EndFX2 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx2", kFile, true);
   CarAnim = AssetCheck::Find<engine::AnimationPlayer>(*carNode, "", kFile, true);
+  DeathFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "DeathFx", kFile, true);
 
   // The counter is turned once to face the camera (labels read from their −z side); the car never
   // turns, so it stays facing it.
@@ -104,6 +122,8 @@ void Player::Update() {
   if (IsPlay) {
     OnMove();
     OnRote();
+  } else if (Isend) {
+    OnEndMove();
   }
 }
 
@@ -149,6 +169,7 @@ void Player::AddBrick(int C) {
       if (BrickText) BrickText->SetText("0");
     } else if (Isend) {
       IsJump = true;
+      OnJump();
     }
     Isend = false;
     IsPlay = false;
@@ -219,4 +240,107 @@ void Player::DeleteAll() {
       column.pop_back();
     }
   }
+}
+
+void Player::EndPlay() {
+  Isend = true;
+  IsPlay = false;
+  if (EndFX1) EndFX1->Object().SetActive(true);
+  if (Car) {
+    const glm::vec3 p = Car->Position();
+    Car->SetPosition({0.0f, p.y, p.z});
+  }
+  TiemScen = SceneManger::Instance()->Sumlength / MaxSpeed;
+}
+
+void Player::OnEndMove() {
+  const float dt = engine::Time::DeltaTime();
+  if (EndFX1) {
+    engine::Transform& fx = EndFX1->GetTransform();
+    fx.SetLocalRotation(fx.LocalRotation() * glm::angleAxis(glm::radians(kEffectSpin), glm::vec3(0, 0, 1)));
+  }
+  TiemScen += (kEndTimeScale - TiemScen) * std::min(dt, 1.0f);
+  engine::Transform& body = GetTransform();
+  _rigidbody->MovePosition(body.Position() + body.Forward() * (SceneManger::Instance()->Sumlength / TiemScen) * dt);
+
+  TimeSurplus += dt;
+  const BridgePace pace = PaceBridge(TimeSurplus, TiemScen / kBricksPerTimeScale);
+  if (pace.bricks == 0) return;
+  AddBrick(-pace.bricks);
+  TimeSurplus = pace.surplus;
+  // One slab per frame at most, also when the brick just taken started the jump.
+  if (Brick* slab = ObjectPool::Instance()->GetBrick()) slab->ToFloored(body.Position());
+}
+
+void Player::OnJump() {
+  engine::Transform& body = GetTransform();
+  const glm::vec3 target = body.Position() + glm::vec3(0, 0, 1) * kJumpAhead + glm::vec3(0, -1, 0) * kJumpDown;
+  engine::TweenRunner::Of(GetScene()).Jump(Object(), target, kJumpHeight, 1, kJumpTime).OnComplete([this] {
+    OnJumpEnd();
+  });
+  if (CarAnim) CarAnim->Play();
+}
+
+void Player::StopDG() {
+  engine::TweenRunner::Of(GetScene()).Kill(Object());
+  IsJump = false;
+  SceneManger::Instance()->OpenEndUI();
+  if (CarAnim) {
+    CarAnim->Stop();
+    CarAnim->Sample();
+  }
+  ResetPose();
+}
+
+void Player::OnJumpEnd() {
+  const EndSceneItem* tile = SceneManger::Instance()->EndValue();
+  engine::Transform& body = GetTransform();
+  if (tile && std::abs(body.Position().z - tile->GetTransform().Position().z) < kLandingReach) {
+    IsJump = false;
+    SceneManger::Instance()->OpenEndUI();
+    if (CarAnim) CarAnim->Sample();
+    ResetPose();
+    return;
+  }
+  if (DeathFx) DeathFx->Play();
+  AudioManager::Instance()->Play("落水");
+  if (CarAnim) CarAnim->Sample();
+  engine::TweenRunner::Of(GetScene())
+      .MoveAxis(Object(), engine::Axis::Y, body.Position().y - kSinkDepth, kSinkTime)
+      .OnComplete([this] { OnSinkEnd(); });
+}
+
+void Player::OnSinkEnd() {
+  IsJump = false;
+  SceneManger::Instance()->OpenEndUI();
+  ResetPose();
+}
+
+void Player::CastBrick() {
+  Isend = false;
+  IsPlay = false;
+  std::vector<std::vector<Brick*>> thrown(bricks.size());
+  thrown.swap(bricks);
+  for (const std::vector<Brick*>& column : thrown)
+    for (Brick* brick : column) brick->ToCast();
+  AudioManager::Instance()->Play("BricksCast");
+  if (IsJump) {
+    engine::TweenRunner::Of(GetScene()).Kill(Object());
+    IsJump = false;
+    if (CarAnim) {
+      CarAnim->Stop();
+      CarAnim->Sample();
+    }
+    ResetPose();
+  }
+  Invoke("OnOpenEndUI", kCastToEnd, [this] { OnOpenEndUI(); });
+}
+
+void Player::OnOpenEndUI() { SceneManger::Instance()->OpenEndUI(); }
+
+void Player::ResetPose() {
+  if (!Car) return;
+  Car->SetLocalPosition(glm::vec3(0.0f));
+  Car->SetRotation(glm::quat(1, 0, 0, 0));
+  GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
 }

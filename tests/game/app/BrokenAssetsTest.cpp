@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
       {"Prefabs/UI/GlobalCanvasGroup", "UICamera", "Camera", 0},  // the canvas falls back to screen pixels
       {"Prefabs/Scene", "CarStart", ""},
       {"Prefabs/Scene", "CarEnd", ""},
+      {"Prefabs/Scene", "EndColl", "EndColl"},
+      {"Prefabs/EndScene", "Tile4", "EndSceneItem"},
+      {"Prefabs/EndScene", "Tile10/Sparkle", ""},
+      {"Prefabs/EndScene", "FX", "", 0},
       {"Player/Player", "", "Player"},
       {"Player/Player", "", "RigidBody"},
       {"Player/Player", "Car", ""},
@@ -74,6 +79,7 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
       {"Player/Player", "Car/Model/BrickPoint/Base0", "RigidBody"},
       {"Player/Player", "Car/Model/vfx1", "", 0},
       {"Player/Player", "Car", "AnimationPlayer", 0},
+      {"Player/Player", "Car/Model/DeathFx", "", 0},
       {"Prefabs/UI/BootScreenUI", "", "BootScreenUI"},
       {"Prefabs/UI/BootScreenUI", "", "CanvasGroup"},
       {"Prefabs/UI/BootScreenUI", "Slider", "Slider"},
@@ -103,7 +109,9 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
     ASSERT_EQ(run.errors.size(), 1u) << run.output;
     EXPECT_NE(run.errors[0].find(file), std::string::npos) << run.output;
     if (c.exitCode == 0) {
-      EXPECT_NE(run.output.find("run 1: finish"), std::string::npos) << run.output;
+      // Every pair passed and the run ended past the finish line.
+      EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(gates taken (\d+) of \1 pairs, .* at the finish,)")))
+          << run.output;
     }
   }
 }
