@@ -2,15 +2,19 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/DevelopmentBuild.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
@@ -21,8 +25,6 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
-#include "engine/core/SystemLanguage.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/Slider.h"
 #include "game/app/Autoplay.h"
@@ -33,6 +35,8 @@
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+#include "platform/adsdk/SdkKey.h"
 
 namespace {
 
@@ -97,13 +101,23 @@ int main(int argc, char** argv) {
   }
   if (!options->assetsDir.empty()) engine::Resources::SetRoot(options->assetsDir);
   if (options->seed) engine::Random::Seed(*options->seed);
-  if (!options->language.empty()) engine::OverrideSystemLanguage(options->language == "zh" ? "ChineseSimplified" : "English");
+  if (!options->language.empty())
+    engine::OverrideSystemLanguage(options->language == "zh" ? "ChineseSimplified" : "English");
   RegisterAllComponents();
   if (options->mute) engine::AudioDevice::Open(engine::AudioOutput::Silent);
 
-  auto settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
-                                                                  : std::filesystem::path(options->dataDir));
+  engine::SetDevelopmentBuild(options->dev);
+  const std::filesystem::path dataDir =
+      options->dataDir.empty() ? engine::Settings::DefaultDataDir() : std::filesystem::path(options->dataDir);
+  auto settings = engine::Settings::Open(dataDir);
   engine::Settings::SetCurrent(settings.get());
+
+  // The ad network plays by the data folder's settings; with --seed its fills repeat too.
+  platform::adsdk::LocalAdNetwork ads(
+      platform::adsdk::LocalNetworkSettings::Load(dataDir / platform::adsdk::LocalNetworkSettings::kFileName),
+      options->seed ? *options->seed : std::random_device{}());
+  platform::adsdk::MediationSdk::SetCurrent(&ads);
+  platform::adsdk::SetConfiguredSdkKey(platform::adsdk::ReadSdkKey(dataDir));
 
   // The GL context comes before the scene and outlives it: the scene owns the renderer.
   std::unique_ptr<engine::OffscreenContext> offscreen;

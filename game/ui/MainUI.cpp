@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/ads/AdsCenter.h"
 #include "game/app/AudioManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
@@ -109,9 +110,7 @@ void MainUI::OnGoldIncomeBut() {
   if (paid) {
     AddIncomeCoin();
   } else {
-    // A rewarded ad grants AddIncomeCoin once ads are in the game; until then
-    // the raised price is shown.
-    ButUpdata();
+    AdsCenter::Instance()->PlayReward([this] { AddIncomeCoin(); });
   }
 }
 
@@ -129,7 +128,7 @@ void MainUI::OnInitialBrickBut() {
   if (paid) {
     AddBrick();
   } else {
-    ButUpdata();
+    AdsCenter::Instance()->PlayReward([this] { AddBrick(); });
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/ads/AdsController.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
@@ -183,7 +184,7 @@ TEST(BootScreen, LaterLaunchesKeepTheFlagAndTheBannerIsUnderTheTopLayer) {
   second.Boot();
   second.Simulate(3.7f);
   EXPECT_EQ(second.settings->GetInt("IsOnceOpenGame", 0), 1);
-  engine::SceneObject* banner = BrinGameManager::Instance()->BannerImage;
+  engine::SceneObject* banner = AdsController::Instance()->BannerImage.Get();
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->GetTransform().Parent(), GlobalCanvas::Instance()->GetUILayer(UILayer::Top));
 }
@@ -198,7 +199,7 @@ TEST_F(BootedGame, RunningOutOfBricksOffersAContinueAndTheRefusalReturnsToTheMai
   EXPECT_TRUE(screen->Object().ActiveSelf());
   EXPECT_FALSE(car->IsPlay);
   engine::Transform* no = screen->GetTransform().Find("NoBut");
-  EXPECT_FALSE(no->Object().ActiveSelf());  // the refusal waits a second
+  EXPECT_FALSE(no->Object().ActiveSelf());                      // the refusal waits a second
   testing_support::ClickButton(world, *screen, "ContinueBut");  // no ad ready: nothing happens
   EXPECT_TRUE(screen->Object().ActiveSelf());
   world.Simulate(1.0f);

@@ -7,11 +7,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
+#include "game/ads/AdsCenter.h"
+#include "game/ads/AdsController.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameComponents.h"
 #include "game/app/GameSystems.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 
 namespace testing_support {
 namespace {
@@ -19,14 +22,20 @@ namespace {
 // Plain singletons outlive a test's scene; each world starts them afresh.
 void ResetSingletons() {
   BrinGameManager::ResetForTests();
+  AdsController::ResetForTests();
+  AdsCenter::ResetForTests();
   ObjectPool::ResetForTests();
   VibrateController::ResetForTests();
 }
 
 }  // namespace
 
-GameWorld::GameWorld(std::unique_ptr<engine::Settings> store) : settings(std::move(store)) {
+GameWorld::GameWorld(std::unique_ptr<engine::Settings> store, std::unique_ptr<platform::adsdk::MediationSdk> sdk)
+    : settings(std::move(store)),
+      ads(sdk ? std::move(sdk)
+              : std::make_unique<platform::adsdk::LocalAdNetwork>(platform::adsdk::LocalNetworkSettings{}, 12345)) {
   engine::Settings::SetCurrent(settings.get());
+  platform::adsdk::MediationSdk::SetCurrent(ads.get());
   engine::Time::Reset();
   engine::Random::Seed(12345);
   engine::Pointer::Reset();
@@ -36,7 +45,10 @@ GameWorld::GameWorld(std::unique_ptr<engine::Settings> store) : settings(std::mo
   AddGameSystems(scene);
 }
 
-GameWorld::~GameWorld() { ResetSingletons(); }
+GameWorld::~GameWorld() {
+  ResetSingletons();
+  platform::adsdk::MediationSdk::SetCurrent(nullptr);
+}
 
 void GameWorld::Boot() {
   const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");

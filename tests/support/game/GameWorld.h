@@ -5,17 +5,20 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/settings/Settings.h"
+#include "platform/adsdk/MediationSdk.h"
 
 namespace testing_support {
 
 /// The game headless, as the binary runs it without a window: the real main
 /// scene and start-up, a fixed frame time, seeded random numbers, an
-/// in-memory progress store (or a given one), no renderer and the silent audio output.
+/// in-memory progress store (or a given one), no renderer, the silent audio output,
+/// and the local ad network with its default settings (or a given ad SDK).
 class GameWorld {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  explicit GameWorld(std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory());
+  explicit GameWorld(std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory(),
+                     std::unique_ptr<platform::adsdk::MediationSdk> ads = nullptr);
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -27,6 +30,8 @@ class GameWorld {
   void Frame(float dt = kFrame) { loop.RunFrame(dt); }
 
   std::unique_ptr<engine::Settings> settings;
+  // Before the scene: the scene's ad views use it until they are gone.
+  std::unique_ptr<platform::adsdk::MediationSdk> ads;
   engine::Scene scene;
   engine::FrameLoop loop{scene};
 };
