@@ -46,8 +46,8 @@ engine::SceneObject* Clone(const char* path, engine::Transform& parent) {
   return &clone;
 }
 
-const char* WaterfallState(const void* loaded, const void* loading) {
-  return loaded ? "loaded" : loading ? "loading" : "idle";
+std::string WaterfallState(const void* loaded, const void* loading, int index) {
+  return loaded ? "loaded" : loading ? "loading at " + std::to_string(index) : "idle";
 }
 
 }  // namespace
@@ -156,14 +156,15 @@ void LocalAdScreens::ShowDebugger() {
 std::string LocalAdScreens::DebuggerText() const {
   std::string text = network_->Initialized() ? "SDK ready\n\nPlacements\n" : "SDK starting\n\nPlacements\n";
   const AdsController* ads = AdsController::Instance();
-  auto placementLine = [&](const std::string& name, const char* kind, const char* state) {
+  auto placementLine = [&](const std::string& name, const char* kind, const std::string& state) {
     text += "  " + name + " (" + kind + "): " + state + "\n";
   };
   for (const auto& w : ads->RewardAdsCenter_Ins)
-    placementLine(w->Name, "rewarded", WaterfallState(w->LoadCompleteRewardObjcte, w->CurrendLoadRewardObjcte));
+    placementLine(w->Name, "rewarded",
+                  WaterfallState(w->LoadCompleteRewardObjcte, w->CurrendLoadRewardObjcte, w->FindIndex));
   for (const auto& w : ads->interstitialAdsCenter_Ins)
     placementLine(w->Name, "interstitial",
-                  WaterfallState(w->LoadCompleteInterstitialObjcte, w->CurrendLoadInterstitialdObjcte));
+                  WaterfallState(w->LoadCompleteInterstitialObjcte, w->CurrendLoadInterstitialdObjcte, w->FindIndex));
   for (const auto& w : ads->BannerAdsCenter_Ins)
     placementLine(w->Name, "banner", w->CurrendLoadBannerObjcte || w->IsLoaded ? "up" : "idle");
   if (const auto& data = BrinGameManager::Instance()->AdsData) {
