@@ -32,6 +32,8 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/settings/Settings.h"
+#include "game/ads/AdsCenter.h"
+#include "game/ads/AdsController.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameComponents.h"
 #include "game/app/GameSystems.h"
@@ -42,6 +44,7 @@
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
 #include "game/ui/UIBase.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/counting/CountingAllocator.h"
 
 namespace {
@@ -75,6 +78,8 @@ int ArmedGates(const SceneManger& manager) {
 // Plain singletons outlive a scene; each game starts them afresh.
 void ResetSingletons() {
   BrinGameManager::ResetForTests();
+  AdsController::ResetForTests();
+  AdsCenter::ResetForTests();
   ObjectPool::ResetForTests();
   VibrateController::ResetForTests();
 }
@@ -84,6 +89,7 @@ void ResetSingletons() {
 struct Game {
   explicit Game(engine::OffscreenContext* context) {
     engine::Settings::SetCurrent(settings.get());
+    platform::adsdk::MediationSdk::SetCurrent(&ads);
     engine::Time::Reset();
     engine::Random::Seed(12345);
     engine::Pointer::Reset();
@@ -100,11 +106,14 @@ struct Game {
   ~Game() {
     engine::Settings::SetCurrent(nullptr);
     ResetSingletons();
+    platform::adsdk::MediationSdk::SetCurrent(nullptr);
   }
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
   std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory();
+  // Before the scene, whose ad views use it. The banner is up during the measured frames.
+  platform::adsdk::LocalAdNetwork ads{platform::adsdk::LocalNetworkSettings{}, 12345};
   engine::Scene scene;
   engine::FrameLoop loop{scene};
   engine::Renderer* renderer = nullptr;

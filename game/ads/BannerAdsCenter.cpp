@@ -1,7 +1,7 @@
 #include "game/ads/BannerAdsCenter.h"
 
 #include "engine/core/Log.h"
-#include "game/ads/NoUsableAdapter.h"
+#include "game/ads/WaterfallWalk.h"
 
 void BannerAdsCenter::Init(const AdsInfo& adsInfo) {
   InitEvent();
@@ -24,12 +24,7 @@ void BannerAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
 }
 
 void BannerAdsCenter::FindCanAds() {
-  if (AllBannerAds.empty()) {
-    LogNoUsableAdapter(Name);
-    return;
-  }
-  CurrendLoadBannerObjcte = AllBannerAds[FindIndex].get();
-  CurrendLoadBannerObjcte->RequestBanner();
+  WaterfallWalk::TryAdapter(Name, AllBannerAds, FindIndex, CurrendLoadBannerObjcte, &BannerAdsObjcte::RequestBanner);
 }
 
 void BannerAdsCenter::RequestFunc() {
@@ -51,32 +46,20 @@ void BannerAdsCenter::FillFunc(bool IsFill) {
   engine::Log::Info(std::string("是否找到Banner") + (IsFill ? "True" : "False"));
   if (IsLoaded) return;
   if (IsFill) {
-    FindIndex = 0;
     IsLoaded = true;
-    LoadCompleteBannerObjcte = CurrendLoadBannerObjcte;
-    CurrendLoadBannerObjcte = nullptr;
-    return;
-  }
-  ++FindIndex;
-  if (FindIndex < static_cast<int>(AllBannerAds.size())) {
+    FindOver();
+  } else if (WaterfallWalk::MoveOn(AllBannerAds, FindIndex, CurrendLoadBannerObjcte, LoadCompleteBannerObjcte)) {
     FindCanAds();
-    return;
+  } else {
+    engine::Log::Info("当前全部广告均无填充");
   }
-  FindIndex = 0;
-  CurrendLoadBannerObjcte = nullptr;
-  LoadCompleteBannerObjcte = nullptr;
-  engine::Log::Info("当前全部广告均无填充");
 }
 
 void BannerAdsCenter::RestartRequestFunc() {
-  FindIndex = 0;
-  CurrendLoadBannerObjcte = nullptr;
-  LoadCompleteBannerObjcte = nullptr;
+  WaterfallWalk::Forget(FindIndex, CurrendLoadBannerObjcte, LoadCompleteBannerObjcte);
   FindCanAds();
 }
 
 void BannerAdsCenter::FindOver() {
-  LoadCompleteBannerObjcte = CurrendLoadBannerObjcte;
-  CurrendLoadBannerObjcte = nullptr;
-  FindIndex = 0;
+  WaterfallWalk::Filled(FindIndex, CurrendLoadBannerObjcte, LoadCompleteBannerObjcte);
 }

@@ -1,7 +1,7 @@
 #include "game/ads/InterstitialAdsCenter.h"
 
 #include "engine/core/Log.h"
-#include "game/ads/NoUsableAdapter.h"
+#include "game/ads/WaterfallWalk.h"
 
 void InterstitialAdsCenter::Init(const AdsInfo& adsInfo) {
   InitEvent();
@@ -27,12 +27,8 @@ void InterstitialAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
 }
 
 void InterstitialAdsCenter::FindCanAds() {
-  if (AllInterstitialAds.empty()) {
-    LogNoUsableAdapter(Name);
-    return;
-  }
-  CurrendLoadInterstitialdObjcte = AllInterstitialAds[FindIndex].get();
-  CurrendLoadInterstitialdObjcte->RequestInterstitial();
+  WaterfallWalk::TryAdapter(Name, AllInterstitialAds, FindIndex, CurrendLoadInterstitialdObjcte,
+                            &InterstitialAdsObjcte::RequestInterstitial);
 }
 
 void InterstitialAdsCenter::RequestFunc() {
@@ -59,28 +55,19 @@ void InterstitialAdsCenter::FillFunc(bool IsFill) {
   if (!CurrendLoadInterstitialdObjcte) return;
   if (IsFill) {
     FindOver();
-    return;
-  }
-  ++FindIndex;
-  if (FindIndex < static_cast<int>(AllInterstitialAds.size())) {
+  } else if (WaterfallWalk::MoveOn(AllInterstitialAds, FindIndex, CurrendLoadInterstitialdObjcte,
+                                   LoadCompleteInterstitialObjcte)) {
     FindCanAds();
-    return;
+  } else {
+    engine::Log::Info("当前全部广告均无填充");
   }
-  FindIndex = 0;
-  CurrendLoadInterstitialdObjcte = nullptr;
-  LoadCompleteInterstitialObjcte = nullptr;
-  engine::Log::Info("当前全部广告均无填充");
 }
 
 void InterstitialAdsCenter::RestartRequestFunc() {
-  FindIndex = 0;
-  CurrendLoadInterstitialdObjcte = nullptr;
-  LoadCompleteInterstitialObjcte = nullptr;
+  WaterfallWalk::Forget(FindIndex, CurrendLoadInterstitialdObjcte, LoadCompleteInterstitialObjcte);
   FindCanAds();
 }
 
 void InterstitialAdsCenter::FindOver() {
-  LoadCompleteInterstitialObjcte = CurrendLoadInterstitialdObjcte;
-  CurrendLoadInterstitialdObjcte = nullptr;
-  FindIndex = 0;
+  WaterfallWalk::Filled(FindIndex, CurrendLoadInterstitialdObjcte, LoadCompleteInterstitialObjcte);
 }

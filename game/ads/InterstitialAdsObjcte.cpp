@@ -27,27 +27,9 @@ std::unique_ptr<InterstitialAdsObjcte> MakeInterstitialAdapter(std::string_view 
 
 void AppLovinMaxInterstitialObject::RequestInterstitial() {
   auto& events = MediationSdk::Current().Interstitial;
-  if (!subscription_.Active()) {
-    subscription_.Add(events.Loaded, [this](const std::string&) {
-      engine::Log::Info("加载完成");
-      IsFill(true);
-    });
-    subscription_.Add(events.LoadFailed, [this](const std::string&, int) {
-      engine::Log::Info("加载失败");
-      subscription_.Clear();
-      IsFill(false);
-    });
-    subscription_.Add(events.DisplayFailed, [this](const std::string&, int) {
-      engine::Log::Info("播放失败");
-      subscription_.Clear();
-      RestartRequestEvent.Invoke();
-    });
-    subscription_.Add(events.Hidden, [this](const std::string&) {
-      engine::Log::Info("关闭广告");
-      subscription_.Clear();
-      RestartRequestEvent.Invoke();
-    });
-  }
+  if (!subscription_.Active())
+    subscription_.ListenToFullscreenAd(
+        events, [this](bool isFill) { IsFill(isFill); }, [this] { RestartRequestEvent.Invoke(); });
   MediationSdk::Current().LoadInterstitial(ID);
 }
 

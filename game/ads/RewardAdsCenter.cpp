@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/ads/AdsCenter.h"
-#include "game/ads/NoUsableAdapter.h"
+#include "game/ads/WaterfallWalk.h"
 
 void RewardAdsCenter::Init(const AdsInfo& adsInfo) {
   InitEvent();
@@ -29,12 +29,7 @@ void RewardAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
 }
 
 void RewardAdsCenter::FindCanAds() {
-  if (AllRewardAds.empty()) {
-    LogNoUsableAdapter(Name);
-    return;
-  }
-  CurrendLoadRewardObjcte = AllRewardAds[FindIndex].get();
-  CurrendLoadRewardObjcte->RequestReward();
+  WaterfallWalk::TryAdapter(Name, AllRewardAds, FindIndex, CurrendLoadRewardObjcte, &RewardAdsObjcte::RequestReward);
 }
 
 void RewardAdsCenter::RequestFunc() {
@@ -67,23 +62,15 @@ void RewardAdsCenter::FillFunc(bool IsFill) {
   if (!CurrendLoadRewardObjcte) return;
   if (IsFill) {
     FindOver();
-    return;
-  }
-  ++FindIndex;
-  if (FindIndex < static_cast<int>(AllRewardAds.size())) {
+  } else if (WaterfallWalk::MoveOn(AllRewardAds, FindIndex, CurrendLoadRewardObjcte, LoadCompleteRewardObjcte)) {
     FindCanAds();
-    return;
+  } else {
+    engine::Log::Info("当前激励全部广告均无填充");
   }
-  FindIndex = 0;
-  CurrendLoadRewardObjcte = nullptr;
-  LoadCompleteRewardObjcte = nullptr;
-  engine::Log::Info("当前激励全部广告均无填充");
 }
 
 void RewardAdsCenter::RestartRequestFunc() {
-  FindIndex = 0;
-  CurrendLoadRewardObjcte = nullptr;
-  LoadCompleteRewardObjcte = nullptr;
+  WaterfallWalk::Forget(FindIndex, CurrendLoadRewardObjcte, LoadCompleteRewardObjcte);
   FindCanAds();
 }
 
@@ -93,7 +80,5 @@ void RewardAdsCenter::PlayOverFunc() {
 }
 
 void RewardAdsCenter::FindOver() {
-  LoadCompleteRewardObjcte = CurrendLoadRewardObjcte;
-  CurrendLoadRewardObjcte = nullptr;
-  FindIndex = 0;
+  WaterfallWalk::Filled(FindIndex, CurrendLoadRewardObjcte, LoadCompleteRewardObjcte);
 }

@@ -29,27 +29,12 @@ std::unique_ptr<RewardAdsObjcte> MakeRewardAdapter(std::string_view adSource) {
 void AppLovinMaxRewardObjcte::RequestReward() {
   auto& events = MediationSdk::Current().Rewarded;
   if (!subscription_.Active()) {
-    subscription_.Add(events.Loaded, [this](const std::string&) {
-      engine::Log::Info("加载完成");
-      IsFill(true);
-    });
-    subscription_.Add(events.LoadFailed, [this](const std::string&, int) {
-      engine::Log::Info("加载失败");
-      subscription_.Clear();
-      IsFill(false);
-    });
-    subscription_.Add(events.DisplayFailed, [this](const std::string&, int) {
-      engine::Log::Info("播放失败");
-      subscription_.Clear();
-      rewardDue_ = false;
-      RestartRequestEvent.Invoke();
-    });
-    subscription_.Add(events.Hidden, [this](const std::string&) {
-      engine::Log::Info("关闭广告");
-      subscription_.Clear();
-      rewardDue_ = false;
-      RestartRequestEvent.Invoke();
-    });
+    subscription_.ListenToFullscreenAd(
+        events, [this](bool isFill) { IsFill(isFill); },
+        [this] {
+          rewardDue_ = false;
+          RestartRequestEvent.Invoke();
+        });
     subscription_.Add(events.RewardReceived, [this](const std::string&, const platform::adsdk::Reward&) {
       engine::Log::Info("播放完成");
       if (!rewardDue_) return;

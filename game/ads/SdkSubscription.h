@@ -3,6 +3,10 @@
 #include <functional>
 #include <vector>
 
+namespace platform::adsdk {
+struct FullscreenAdEvents;
+}
+
 /// The handlers one adapter has on the SDK's events. Subscribing again while
 /// subscribed changes nothing, so an adapter is never called twice for one
 /// event; Clear removes every handler it added (of events that still exist).
@@ -26,6 +30,12 @@ class SdkSubscription {
     for (auto& remove : removers_) remove();
     removers_.clear();
   }
+
+  /// What every full-screen adapter hears, with its log lines: a load's
+  /// result goes to `fill`; a failed display or the ad's close ends the
+  /// adapter's turn (`turnOver`). The last three also unsubscribe everything.
+  void ListenToFullscreenAd(platform::adsdk::FullscreenAdEvents& events, std::function<void(bool)> fill,
+                            std::function<void()> turnOver);
 
  private:
   std::vector<std::function<void()>> removers_;
