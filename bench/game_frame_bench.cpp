@@ -33,6 +33,7 @@
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
 #include "game/ui/UIBase.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/counting/CountingAllocator.h"
 
 namespace {

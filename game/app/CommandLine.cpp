@@ -50,13 +50,14 @@ const std::vector<Flag>& Flags() {
          c.runs = static_cast<int>(n);
          return true;
        }},
-      {"--mute", nullptr, "play without sound",
-       [](CommandLine& c, const std::string&) { return c.mute = true; }},
+      {"--mute", nullptr, "play without sound", [](CommandLine& c, const std::string&) { return c.mute = true; }},
       {"--lang", "en|zh", "play in this language instead of the device's",
        [](CommandLine& c, const std::string& v) {
          c.language = v;
          return v == "en" || v == "zh";
        }},
+      {"--dev", nullptr, "a development build: the ad SDK's mediation debugger shows once the SDK is ready",
+       [](CommandLine& c, const std::string&) { return c.dev = true; }},
       {"--assets", "DIR", "the assets folder (default: the build's assets/)",
        [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
       {"--screenshot", "FILE", "render offscreen (no display needed) and write one frame as a PNG",

@@ -20,6 +20,7 @@ struct CommandLine {
   int runs = 1;               // autoplay: runs to play
   bool mute = false;          // no sound device, even when there is one
   std::string language;       // "en" or "zh"; empty: the device's
+  bool dev = false;           // a development build: the ad debugger shows
 
   /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

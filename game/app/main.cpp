@@ -2,12 +2,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/core/Time.h"
 #include "engine/render/ContextError.h"
 #include "engine/render/OffscreenContext.h"
@@ -24,6 +26,8 @@
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+#include "platform/adsdk/SdkKey.h"
 
 namespace {
 
@@ -102,13 +106,20 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const std::filesystem::path dataDir =
+      options->dataDir.empty() ? engine::Settings::DefaultDataDir() : std::filesystem::path(options->dataDir);
   GameSessionOptions sessionOptions;
   sessionOptions.assetsDir = options->assetsDir;
   sessionOptions.seed = options->seed;
   sessionOptions.language = options->language;
   sessionOptions.silentAudio = options->mute;
-  sessionOptions.settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
-                                                                            : std::filesystem::path(options->dataDir));
+  sessionOptions.settings = engine::Settings::Open(dataDir);
+  // The ad network plays by the data folder's settings; with --seed its fills repeat too.
+  sessionOptions.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(
+      platform::adsdk::LocalNetworkSettings::Load(dataDir / platform::adsdk::LocalNetworkSettings::kFileName),
+      options->seed ? *options->seed : std::random_device{}());
+  sessionOptions.adSdkKey = platform::adsdk::ReadSdkKey(dataDir);
+  sessionOptions.developmentBuild = options->dev;
   GameSession session(std::move(sessionOptions));
   if (!session.Boot()) return kBrokenAssets;
   engine::Scene& scene = session.Scene();

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/app/AssetCheck.h"
+#include "game/ads/AdsCenter.h"
 #include "game/app/AudioManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
@@ -104,8 +105,8 @@ void MainUI::OnGoldIncomeBut() {
   if (paid) {
     AddIncomeCoin();
   } else {
-    // Short of coins, only a rewarded ad grants AddIncomeCoin; the game has no
-    // ad to show, so the refresh shows the raised price and nothing else.
+    AdsCenter::Instance()->PlayReward([this] { AddIncomeCoin(); });
+    // The press raised the price: show it while the ad (if any) plays.
     ButUpdata();
   }
 }
@@ -124,7 +125,7 @@ void MainUI::OnInitialBrickBut() {
   if (paid) {
     AddBrick();
   } else {
-    ButUpdata();
+    AdsCenter::Instance()->PlayReward([this] { AddBrick(); });
   }
 }
 

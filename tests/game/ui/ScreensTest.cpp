@@ -9,12 +9,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/app/AssetCheck.h"
+#include "game/ads/AdsController.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 #include "game/ui/MainUI.h"
 #include "tests/support/ScriptedPointer.h"
 #include "tests/support/TempDir.h"
@@ -186,7 +188,7 @@ TEST(BootScreen, LaterLaunchesKeepTheFlagAndTheBannerIsUnderTheTopLayer) {
   second.Boot();
   second.Simulate(3.7f);
   EXPECT_EQ(second.settings->GetInt("IsOnceOpenGame", 0), 1);
-  engine::SceneObject* banner = BrinGameManager::Instance()->BannerImage;
+  engine::SceneObject* banner = AdsController::Instance()->BannerImage.Get();
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->GetTransform().Parent(), GlobalCanvas::Instance()->GetUILayer(UILayer::Top));
 }
@@ -242,8 +244,15 @@ TEST(BrokenContinueScreen, ARunThatStallsStopsTheGameWithOneErrorLine) {
 
 // With no coins every press raises the price; near the int maximum it stops
 // there, and a price that high is never paid nor granted.
-TEST_F(BootedGame, UpgradePricesStopAtTheIntMaximumAndNothingIsGranted) {
+// (No ad ever fills here: a rewarded ad would cover the buttons and could grant.)
+TEST(UpgradePrices, StopAtTheIntMaximumAndNothingIsGranted) {
+  platform::adsdk::LocalNetworkSettings noFill;
+  noFill.fill_rate = 0.0f;
+  GameWorld world(engine::Settings::InMemory(),
+                  std::make_unique<platform::adsdk::LocalAdNetwork>(noFill, GameWorld::kSeed));
+  world.Boot();
   world.Simulate(3.7f);
+  auto Main = [] { return GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); };
   for (const char* button : {"GoldIncome", "InitialBrick"}) {
     SCOPED_TRACE(button);
     const std::string upgrade = button;
