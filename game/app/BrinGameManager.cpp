@@ -8,15 +8,20 @@
 #include "game/app/AudioManager.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
+#include "game/services/FireBaseAnalyticsProvider.h"
+#include "game/services/PlatformServices.h"
 #include "game/ui/GlobalCanvas.h"
 
 BrinGameManager::BrinGameManager() {
+  AdvertisementData = LoadAdvertisementData();
   const std::string language = engine::SystemLanguage();
   IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
   LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
 }
 
 void BrinGameManager::Init() {
+  StartPlatformServices();
+  FireBaseAnalyticsProvider::FirebaseInit();
   GlobalCanvas::Instance()->Init();
   AdsInit();
   AudioManager::Instance()->InitAudio();

@@ -18,7 +18,8 @@ class BrinGameManager : public SolvForever::Single<BrinGameManager> {
   /// Suffix of localised sprite paths: "_cn" or "_en".
   std::string LanguageImageID = "_en";
 
-  /// The interstitial probability table in force; null when the asset is missing (no gate).
+  /// The interstitial probability table in force, loaded from the data asset "AdvertisementData";
+  /// null when the asset is missing or broken. Remote configuration replaces its table.
   std::unique_ptr<::AdvertisementData> AdvertisementData;
 
   /// The banner placeholder under the top UI layer; the ads controller takes it over.

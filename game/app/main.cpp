@@ -31,6 +31,7 @@
 #include "game/app/GameSystems.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
+#include "game/services/PlatformServices.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
 
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
   RegisterAllComponents();
   if (options->mute) engine::AudioDevice::Open(engine::AudioOutput::Silent);
 
+  // Declared before the scene and the store, so it runs after both are gone, whichever way main returns.
+  struct StopServicesAtExit {
+    ~StopServicesAtExit() { StopPlatformServices(); }
+  } stopServices;
   auto settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
                                                                   : std::filesystem::path(options->dataDir));
   engine::Settings::SetCurrent(settings.get());

@@ -12,12 +12,16 @@
 #include "game/app/GameSystems.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
+#include "game/services/PlatformServices.h"
+#include "game/services/RemoteConfigManager.h"
 
 namespace testing_support {
 namespace {
 
 // Plain singletons outlive a test's scene; each world starts them afresh.
 void ResetSingletons() {
+  StopPlatformServices();
+  RemoteConfigManager::ResetForTests();
   BrinGameManager::ResetForTests();
   ObjectPool::ResetForTests();
   VibrateController::ResetForTests();

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+/// The built-in value of the remote key "advertisement": one row, interstitials at 0.7.
+inline constexpr std::string_view kDefaultAdvertisementConfig =
+    "[\n"
+    "        {\n"
+    "            \"Category\": \"interstitial\",\n"
+    "            \"gailv_android\": 0.7,\n"
+    "            \"gailv_ios\": 0.7\n"
+    "        }\n"
+    "        ]";
