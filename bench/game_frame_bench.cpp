@@ -40,6 +40,8 @@
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
+#include "game/services/PlatformServices.h"
+#include "game/services/RemoteConfigManager.h"
 #include "game/ui/GlobalCanvas.h"
 #include "game/ui/UIBase.h"
 #include "tests/support/counting/CountingAllocator.h"
@@ -74,6 +76,8 @@ int ArmedGates(const SceneManger& manager) {
 
 // Plain singletons outlive a scene; each game starts them afresh.
 void ResetSingletons() {
+  StopPlatformServices();
+  RemoteConfigManager::ResetForTests();
   BrinGameManager::ResetForTests();
   ObjectPool::ResetForTests();
   VibrateController::ResetForTests();

@@ -44,7 +44,7 @@ HttpResponse HttpSession::Run(const HttpUrl& url, const HttpLimits& limits, Send
   client.set_follow_location(false);
   {
     std::lock_guard lock(mutex_);
-    if (stopped_) return {0, {}, "stopped"};
+    if (stopped_) return {0, {}, "stopped", true};
     active_ = &client;
   }
 
@@ -72,7 +72,7 @@ HttpResponse HttpSession::Run(const HttpUrl& url, const HttpLimits& limits, Send
   {
     std::lock_guard lock(mutex_);
     active_ = nullptr;
-    if (stopped_) return {0, {}, "stopped"};
+    if (stopped_) return {0, {}, "stopped", true};
   }
   if (tooBig) return {0, {}, "the response is larger than " + std::to_string(limits.maxBody) + " bytes"};
   if (late) return {0, {}, "no complete response within " + std::to_string(limits.timeout.count()) + " ms"};

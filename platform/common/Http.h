@@ -26,6 +26,8 @@ struct HttpResponse {
   std::string body;
   /// Why the request failed, for a log line; empty for a response of any status.
   std::string error;
+  /// The session was stopped (the service is closing): not worth a log line.
+  bool stopped = false;
 };
 
 /// "http://host:port/path?query" split into the origin the client connects to and the target it asks for.

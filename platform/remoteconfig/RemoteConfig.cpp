@@ -121,6 +121,11 @@ void RemoteConfig::FetchNow() {
   const auto url = HttpUrl::Parse(settings.remoteConfigUrl);
   if (!url) return fail("\"remote_config_url\" is not an http:// or https:// URL with a host");
   const HttpResponse response = http_.Get(*url, HttpLimits{settings.timeout, kMaxResponseBytes});
+  if (response.stopped) {
+    std::lock_guard lock(mutex_);
+    status_ = LastFetchStatus::Failure;
+    return;
+  }
   if (!response.error.empty()) return fail("fetch from " + url->ForLog() + " failed: " + response.error);
   if (response.status != 200)
     return fail("fetch from " + url->ForLog() + " failed: HTTP status " + std::to_string(response.status));
