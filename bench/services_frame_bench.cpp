@@ -17,36 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/assets/Resources.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/core/FrameLoop.h"
-#include "engine/core/Random.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "engine/input/Pointer.h"
 #include "engine/settings/Settings.h"
-#include "game/app/BrinGameManager.h"
-#include "game/app/GameComponents.h"
-#include "game/app/GameSystems.h"
-#include "game/app/VibrateController.h"
-#include "game/level/ObjectPool.h"
-#include "game/services/PlatformServices.h"
-#include "game/services/RemoteConfigManager.h"
+#include "tests/support/game/GameWorld.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeasuredFrames = 300;
 constexpr auto kServerDelay = std::chrono::seconds(10);
-
-void ResetSingletons() {
-  StopPlatformServices();
-  RemoteConfigManager::ResetForTests();
-  BrinGameManager::ResetForTests();
-  ObjectPool::ResetForTests();
-  VibrateController::ResetForTests();
-}
 
 // Answers /config after kServerDelay (or when stopped).
 struct SlowServer {
@@ -84,29 +62,16 @@ std::vector<double> FrameTimes(bool slowServer) {
   }
   std::vector<double> ms;
   {
-    auto settings = engine::Settings::Open(data);
-    engine::Settings::SetCurrent(settings.get());
-    engine::Time::Reset();
-    engine::Random::Seed(12345);
-    engine::Pointer::Reset();
-    ResetSingletons();
-    engine::Scene scene;
-    AddGameSystems(scene);
-    const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
-    if (!main) throw std::runtime_error("Scenes/Main did not load");
-    main->Instantiate(scene);
-    engine::FrameLoop loop(scene);
-    loop.RunFrame(kFrame);  // the start-up
+    testing_support::GameWorld world(engine::Settings::Open(data));
+    world.Boot();  // the start-up frame
     if (server)
       while (server->waiting == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int i = 0; i < kMeasuredFrames; ++i) {
       const auto start = Clock::now();
-      loop.RunFrame(kFrame);
+      world.Frame();
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     if (server && server->waiting != 1) throw std::runtime_error("the fetch was not in flight");
-    ResetSingletons();
-    engine::Settings::SetCurrent(nullptr);
   }
   std::filesystem::remove_all(data);
   return ms;
@@ -136,8 +101,6 @@ BENCHMARK(BM_FrameWhileASlowFetchIsInFlight)
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::AudioDevice::Open(engine::AudioOutput::Silent);
-  RegisterAllComponents();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -7,13 +7,11 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "platform/common/DefaultInstance.h"
 #include "platform/common/ServiceSettings.h"
 
 namespace platform {
 namespace {
-
-std::mutex gDefaultMutex;
-std::unique_ptr<Analytics> gDefault;
 
 constexpr auto kLongestRetryWait = std::chrono::minutes(5);
 
@@ -51,31 +49,9 @@ std::string_view DependencyStatusName(DependencyStatus status) {
   return "UnavailableOther";
 }
 
-Analytics& Analytics::Default() {
-  std::lock_guard lock(gDefaultMutex);
-  if (!gDefault) gDefault = std::make_unique<Analytics>(std::filesystem::path());
-  return *gDefault;
-}
-
-void Analytics::OpenDefault(const std::filesystem::path& dataFolder) {
-  CloseDefault();
-  auto fresh = std::make_unique<Analytics>(dataFolder);
-  std::lock_guard lock(gDefaultMutex);
-  gDefault = std::move(fresh);
-}
-
-void Analytics::CloseDefault() {
-  // As for remote configuration: shut down while still the default, so a worker that reaches
-  // for the default meanwhile finds this (inert) instance.
-  Analytics* closing = nullptr;
-  {
-    std::lock_guard lock(gDefaultMutex);
-    closing = gDefault.get();
-  }
-  if (closing) closing->Shutdown();
-  std::lock_guard lock(gDefaultMutex);
-  gDefault.reset();
-}
+Analytics& Analytics::Default() { return DefaultInstance<Analytics>::Get(); }
+void Analytics::OpenDefault(const std::filesystem::path& dataFolder) { DefaultInstance<Analytics>::Open(dataFolder); }
+void Analytics::CloseDefault() { DefaultInstance<Analytics>::Close(); }
 
 Analytics::Analytics(std::filesystem::path dataFolder, size_t capacity)
     : dataFolder_(std::move(dataFolder)),

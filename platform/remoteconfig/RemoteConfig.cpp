@@ -3,13 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "platform/common/DefaultInstance.h"
 #include "platform/common/ServiceSettings.h"
 
 namespace platform {
 namespace {
-
-std::mutex gDefaultMutex;
-std::unique_ptr<RemoteConfig> gDefault;
 
 constexpr std::string_view kTag = "remoteconfig: ";
 
@@ -27,31 +25,11 @@ std::optional<std::map<std::string, std::string, std::less<>>> TextValues(std::s
 
 }  // namespace
 
-RemoteConfig& RemoteConfig::Default() {
-  std::lock_guard lock(gDefaultMutex);
-  if (!gDefault) gDefault = std::make_unique<RemoteConfig>(std::filesystem::path());
-  return *gDefault;
-}
-
+RemoteConfig& RemoteConfig::Default() { return DefaultInstance<RemoteConfig>::Get(); }
 void RemoteConfig::OpenDefault(const std::filesystem::path& dataFolder) {
-  CloseDefault();
-  auto fresh = std::make_unique<RemoteConfig>(dataFolder);
-  std::lock_guard lock(gDefaultMutex);
-  gDefault = std::move(fresh);
+  DefaultInstance<RemoteConfig>::Open(dataFolder);
 }
-
-void RemoteConfig::CloseDefault() {
-  // Shut down while the instance is still the default: a worker that reaches for it meanwhile
-  // finds it (inert) instead of a fresh one.
-  RemoteConfig* closing = nullptr;
-  {
-    std::lock_guard lock(gDefaultMutex);
-    closing = gDefault.get();
-  }
-  if (closing) closing->Shutdown();
-  std::lock_guard lock(gDefaultMutex);
-  gDefault.reset();
-}
+void RemoteConfig::CloseDefault() { DefaultInstance<RemoteConfig>::Close(); }
 
 RemoteConfig::RemoteConfig(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) { LoadActivated(); }
 
