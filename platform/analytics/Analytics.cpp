@@ -155,7 +155,7 @@ void Analytics::UploadLoop() {
     const uint64_t dropped = queue_.Dropped();
     const nlohmann::json body = {{"dropped", dropped}, {"events", batch}};
     const HttpResponse response =
-        http_.Post(*url, body.dump(), "application/json", HttpLimits{settings.timeout, 64 * 1024});
+        http_.Post(*url, body.dump(), "application/json", HttpLimits{settings.timeout, 0, false});
     lock.lock();
     if (stopping_) break;
     if (response.error.empty() && response.status >= 200 && response.status < 300) {

@@ -56,12 +56,14 @@ HttpResponse HttpSession::Run(const HttpUrl& url, const HttpLimits& limits, Send
   request.path = url.target;
   request.response_handler = [&](const httplib::Response& response) {
     const std::string length = response.get_header_value("Content-Length");
-    if (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limits.maxBody) tooBig = true;
+    if (limits.keepBody && !length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limits.maxBody)
+      tooBig = true;
     return !tooBig;
   };
   request.content_receiver = [&](const char* data, size_t size, uint64_t, uint64_t) {
-    if (out.body.size() + size > limits.maxBody) tooBig = true;
     if (std::chrono::steady_clock::now() > deadline) late = true;
+    if (!limits.keepBody) return !late;
+    if (out.body.size() + size > limits.maxBody) tooBig = true;
     if (tooBig || late) return false;
     out.body.append(data, size);
     return true;

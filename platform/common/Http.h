@@ -18,6 +18,8 @@ struct HttpLimits {
   std::chrono::milliseconds timeout{5000};
   /// A body larger than this fails the request.
   size_t maxBody = 64 * 1024;
+  /// False: the body is read and thrown away (only the status matters), whatever its size.
+  bool keepBody = true;
 };
 
 struct HttpResponse {

@@ -28,7 +28,6 @@ class Task {
 
   Task() = default;
 
-  bool IsValid() const { return state_ != nullptr; }
   bool IsCompleted() const {
     std::lock_guard lock(state_->mutex);
     return state_->done;
@@ -39,8 +38,6 @@ class Task {
     state_->completed.wait(lock, [&] { return state_->done; });
     return state_->value;
   }
-  /// The value once completed (call after IsCompleted() or inside a continuation).
-  const Value& Result() const { return Wait(); }
 
   /// `step(task)` on the main thread, from the frame loop, once this task has completed.
   /// The returned task completes after `step` has run. A step whose service was closed in the

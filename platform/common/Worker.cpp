@@ -23,7 +23,7 @@ void Worker::Stop() {
     jobs_.clear();
   }
   wake_.notify_one();
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void Worker::Loop() {

@@ -18,6 +18,7 @@ class Worker {
   Worker& operator=(const Worker&) = delete;
 
   void Post(std::function<void()> job);
+  /// Not from one of its own jobs.
   void Stop();
 
  private:

@@ -130,6 +130,7 @@ TEST(Analytics, EveryEventReachesTheCollectorOnceThoughItFailsTheFirstUpload) {
     }
     const nlohmann::json batch = nlohmann::json::parse(req.body);
     for (const auto& event : batch["events"]) received.push_back(event["id"]);
+    res.set_content(std::string(100 * 1024, '.'), "text/plain");  // a chatty collector: only the status counts
   });
   collector.Start();
   TempDir dir;
