@@ -10,17 +10,22 @@
 #include "game/app/AudioManager.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
+#include "game/services/FireBaseAnalyticsProvider.h"
+#include "game/services/PlatformServices.h"
 #include "game/ui/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 BrinGameManager::BrinGameManager() : AdsData(std::make_unique<::AdsData>()) {
   AdsData->GetAndroidAppLovinMaxInfo();
+  AdvertisementData = LoadAdvertisementData();
   const std::string language = engine::SystemLanguage();
   IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
   LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
 }
 
 void BrinGameManager::Init() {
+  StartPlatformServices();
+  FireBaseAnalyticsProvider::FirebaseInit();
   AdsController::Instance()->Init();
   GlobalCanvas::Instance()->Init();
   AdsInit();

@@ -17,8 +17,8 @@ class BrinGameManager : public SolvForever::Single<BrinGameManager> {
 
   /// The ad placements, read at start-up; the ads controller builds its waterfalls from them.
   std::unique_ptr<::AdsData> AdsData;
-  /// The interstitial probability table in force; null until remote configuration fills it
-  /// (the ads controller then gates by the built-in table).
+  /// The interstitial probability table in force, loaded from the data asset "AdvertisementData";
+  /// null when the asset is missing or broken. Remote configuration replaces its table.
   std::unique_ptr<::AdvertisementData> AdvertisementData;
 
   /// The start-up sequence; runs once per launch, from Entry.

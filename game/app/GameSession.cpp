@@ -22,6 +22,8 @@
 #include "game/app/MainScene.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
+#include "game/services/PlatformServices.h"
+#include "game/services/RemoteConfigManager.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/adsdk/SdkKey.h"
 
@@ -79,6 +81,8 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
 
 void GameSession::DestroySingletons() {
   AssetCheck::Reset();
+  StopPlatformServices();
+  RemoteConfigManager::DestroyInstance();
   AdsController::DestroyInstance();
   AdsCenter::DestroyInstance();
   BrinGameManager::DestroyInstance();

@@ -116,16 +116,26 @@ TEST_F(Gate, DrawsBelowTheProbabilityTimesAHundredPlay) {
   EXPECT_EQ(engine::Random::Range(0, 100), 99);
 }
 
+// Before any remote value, the table of the data asset is in force (70 % for
+// interstitials); when the asset could not be loaded, the same built-in rows.
 TEST_F(Gate, WithoutARemoteTableTheBuiltInOneGatesOnlyInterstitials) {
-  ASSERT_EQ(BrinGameManager::Instance()->AdvertisementData, nullptr);
   const auto seeds = SeedsFor({69, 70});
-  engine::Random::Seed(seeds.at(70));
-  Ads().Play("interstitial");
-  EXPECT_FALSE(Played());
-  engine::Random::Seed(seeds.at(69));
-  Ads().Play("interstitial");
-  EXPECT_TRUE(Played());
-  EXPECT_EQ(Ads().advertisementData, &AdsController::DefaultProbabilities());
+  for (bool asset : {true, false}) {
+    SCOPED_TRACE(asset ? "the asset's table" : "no asset");
+    if (!asset) BrinGameManager::Instance()->AdvertisementData.reset();
+    const ::AdvertisementData* table = BrinGameManager::Instance()->AdvertisementData.get();
+    ASSERT_EQ(table != nullptr, asset);
+    engine::Random::Seed(seeds.at(70));
+    log.Clear();
+    Ads().Play("interstitial");
+    EXPECT_FALSE(Played());
+    engine::Random::Seed(seeds.at(69));
+    log.Clear();
+    Ads().Play("interstitial");
+    EXPECT_TRUE(Played());
+    EXPECT_EQ(Ads().advertisementData,
+              asset ? &table->CurrendRemoteComfigJson.remoteConfigDatas : &AdsController::DefaultProbabilities());
+  }
   Ads().Play("banner");
   EXPECT_EQ(Calls("ShowBanner m1"), 1);
 }
