@@ -20,6 +20,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
+#include "engine/settings/DataFolderLock.h"
 #include "engine/settings/Settings.h"
 #include "engine/core/SystemLanguage.h"
 #include "engine/audio/AudioDevice.h"
@@ -65,6 +66,18 @@ int Screenshot(engine::Scene& scene, engine::FrameLoop& loop, engine::OffscreenC
   return 0;
 }
 
+// A long headless run says how far it is every ten minutes of game time.
+void RunHeadless(engine::FrameLoop& loop, float seconds) {
+  constexpr float kReportEvery = 600.0f;
+  float done = 0.0f;
+  for (; seconds - done > kReportEvery; done += kReportEvery) {
+    loop.RunSeconds(kReportEvery, kHeadlessFrameTime);
+    std::printf("slabway: %.0f of %.0f s of game time\n", done + kReportEvery, seconds);
+    std::fflush(stdout);
+  }
+  loop.RunSeconds(seconds - done, kHeadlessFrameTime);
+}
+
 int Play(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& window) {
   using Clock = std::chrono::steady_clock;
   scene.AddSystem(std::make_unique<engine::Renderer>(scene, window.Dialect()));
@@ -101,8 +114,15 @@ int main(int argc, char** argv) {
   RegisterAllComponents();
   if (options->mute) engine::AudioDevice::Open(engine::AudioOutput::Silent);
 
-  auto settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
-                                                                  : std::filesystem::path(options->dataDir));
+  const std::filesystem::path dataDir =
+      options->dataDir.empty() ? engine::Settings::DefaultDataDir() : std::filesystem::path(options->dataDir);
+  // One game per data folder: a second one would make every frame of the first wait on its writes.
+  auto dataLock = engine::DataFolderLock::Acquire(dataDir, error);
+  if (!dataLock) {
+    std::fprintf(stderr, "slabway: %s\n", error.c_str());
+    return 2;
+  }
+  auto settings = engine::Settings::Open(dataDir);
   engine::Settings::SetCurrent(settings.get());
 
   // The GL context comes before the scene and outlives it: the scene owns the renderer.
@@ -160,7 +180,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    loop.RunSeconds(options->seconds, kHeadlessFrameTime);
+    RunHeadless(loop, options->seconds);
   }
   int objects = 0;
   for (const auto& root : scene.Roots()) objects += CountObjects(*root);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -103,6 +104,9 @@ void MainUI::ButUpdata() {
 
 void MainUI::OnGoldIncomeBut() {
   AudioManager::Instance()->Play("购买");
+  // The payment, the raised price and the grant are one step in the store:
+  // after a crash the purchase is there whole or not at all.
+  const engine::Settings::Batch purchase(engine::Settings::Current());
   const int price = GameTools::GoldIncomeCoin;
   const bool paid = GameTools::SetCoin(-price);
   GameTools::GoldIncomeCoin = NextPrice(price);
@@ -123,6 +127,7 @@ void MainUI::AddIncomeCoin() {
 
 void MainUI::OnInitialBrickBut() {
   AudioManager::Instance()->Play("购买");
+  const engine::Settings::Batch purchase(engine::Settings::Current());
   const int price = GameTools::InitialBrickCoin;
   const bool paid = GameTools::SetCoin(-price);
   GameTools::InitialBrickCoin = NextPrice(price);
