@@ -73,6 +73,7 @@ void MainUI::Init() {
   InitialBrickCoinText = ComponentAt<engine::TextLabel>(root, "InitialBrick/Coin");
   InitialBrickLevelText = ComponentAt<engine::TextLabel>(root, "InitialBrick/Level");
   CoinText = FirstChildLabel(root, "Coin");
+  if (engine::Transform* note = root.Find("SaveNote")) SaveNote = &note->Object();
 }
 
 void MainUI::Open() {
@@ -82,6 +83,7 @@ void MainUI::Open() {
   SetText(TextLevel, std::to_string(static_cast<int>(GameTools::Level)));
   manager->PlayerAddBrick(GameTools::InitialBrickLevel);
   ButUpdata();
+  if (SaveNote) SaveNote->SetActive(!engine::Settings::Current().CanSave());
   UIBase::Open();
 }
 
