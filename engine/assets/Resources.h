@@ -38,6 +38,11 @@ class Resources {
                                              std::initializer_list<std::string_view> extensions = {".txt", ".tsv"});
   /// A PNG sprite, decoded to RGBA. Null with an error line when missing or undecodable.
   static const ImageData* LoadImage(std::string_view path);
+  /// The most bytes one asset file may hold.
+  static constexpr long long kLargestFile = 64LL << 20;
+  /// The bytes of a regular file of at most kLargestFile; nullopt with `why` ("not found", "not
+  /// a regular file", …) otherwise. A FIFO or a device is refused without blocking.
+  static std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std::string& why);
   /// Raw bytes of <path><extension>; nullopt with an error line when unreadable.
   static std::optional<std::string> ReadBytes(std::string_view path, std::string_view extension);
   /// A scene file (a list of root objects). Null with an error line.

@@ -1,5 +1,8 @@
 #include "game/ui/GlobalCanvas.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -47,7 +50,10 @@ UIBase* GlobalCanvas::FindScreen(const std::string& uiName, UILayer uILayer) {
     engine::Transform* layer = GetUILayer(uILayer);
     if (!t || !layer) {
       engine::Log::Error("未找到该UI界面：" + uiName);
-      return nullptr;
+      // A screen that cannot load leaves the game stuck on the one before it, asking again
+      // every frame: it is reported once and the game stops, as for any broken asset.
+      std::fflush(nullptr);
+      std::_Exit(2);
     }
     engine::SceneObject& clone = t->Instantiate(GetScene(), layer);
     clone.SetActive(false);

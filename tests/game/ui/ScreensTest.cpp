@@ -145,13 +145,10 @@ TEST_F(BootedGame, ScreensAreCreatedOnceAndKeepTheirLayer) {
   EXPECT_EQ(main->GetTransform().SiblingIndex(), parent->ChildCount() - 1);  // brought to the front
 }
 
-TEST_F(BootedGame, AMissingScreenIsAnErrorLineAndALaterRetryWorks) {
-  engine::LogCapture log;
-  EXPECT_EQ(GlobalCanvas::Instance()->FindUI<UIBase>("NoSuchUI", UILayer::Middle), nullptr);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "未找到该UI界面：NoSuchUI"), 1);
-  EXPECT_EQ(GlobalCanvas::Instance()->Screens.count("NoSuchUI"), 0u);
-  GlobalCanvas::Instance()->OpenUI("NoSuchUI", UILayer::Middle);  // the root takes input again afterwards
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "未找到该UI界面：NoSuchUI"), 2);
+TEST_F(BootedGame, AScreenThatCannotLoadIsOneErrorLineAndExitCodeTwo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(GlobalCanvas::Instance()->OpenUI("NoSuchUI", UILayer::Middle), ::testing::ExitedWithCode(2),
+              "未找到该UI界面：NoSuchUI");
 }
 
 TEST_F(BootedGame, ClickEventOnceLeavesTheScreenDeafUntilItsNextOpen) {
@@ -198,7 +195,7 @@ TEST_F(BootedGame, RunningOutOfBricksOffersAContinueAndTheRefusalReturnsToTheMai
   EXPECT_TRUE(screen->Object().ActiveSelf());
   EXPECT_FALSE(car->IsPlay);
   engine::Transform* no = screen->GetTransform().Find("NoBut");
-  EXPECT_FALSE(no->Object().ActiveSelf());  // the refusal waits a second
+  EXPECT_FALSE(no->Object().ActiveSelf());                      // the refusal waits a second
   testing_support::ClickButton(world, *screen, "ContinueBut");  // no ad ready: nothing happens
   EXPECT_TRUE(screen->Object().ActiveSelf());
   world.Simulate(1.0f);
