@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,10 @@ class Settings {
   /// As SetInt. NaN is refused (false, error line): it has no stored form.
   bool SetFloat(std::string_view key, float value);
 
+  /// True the first time it is asked about `topic` for this store: for callers that report a
+  /// problem with a stored value once, however often it is read.
+  bool FirstNotice(std::string_view topic) { return noticed_.emplace(topic).second; }
+
   /// False for an in-memory store, including the fallback of Open.
   bool IsPersistent() const { return !file_.empty(); }
   /// True while every write so far has reached the file: false for an in-memory or read-only
@@ -112,6 +117,7 @@ class Settings {
   // Values whose write did not reach the file; reads see them first.
   std::map<std::string, Value, std::less<>> unsaved_;
   bool reportedUnsaved_ = false;
+  std::set<std::string, std::less<>> noticed_;
   // The open batch: how deep, its writes so far, and whether one of them failed.
   int batchDepth_ = 0;
   std::vector<std::pair<std::string, Value>> batchWrites_;

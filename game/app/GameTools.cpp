@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -14,10 +13,9 @@ namespace {
 
 using engine::Settings;
 
-// Once per key and process: a hand-edited value is read on every frame that shows it.
+// Once per key and store: a hand-edited value is read on every frame that shows it.
 void ReportOnce(std::string_view key, const std::string& stored, const std::string& used) {
-  static std::set<std::string, std::less<>> reported;
-  if (!reported.emplace(key).second) return;
+  if (!Settings::Current().FirstNotice(key)) return;
   engine::Log::Error("progress: \"" + std::string(key) + "\" holds " + stored +
                      ", which the game never stores; reading it as " + used);
 }
