@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -163,13 +164,17 @@ const Template& Resources::RequireTemplate(std::string_view path) {
   if (!text) throw AssetError(name + (why == "not found" ? ": template not found in " + s.root.string() : ": " + why));
   s.loading.emplace_back(path);
   try {
-    auto t = Template::FromJson(ParseJson(*text, name), name);
+    auto t = TemplateFromText(*text, name);
     s.loading.pop_back();
     return *s.templates.emplace(std::string(path), std::move(t)).first->second;
   } catch (...) {
     s.loading.pop_back();
     throw;
   }
+}
+
+std::unique_ptr<Template> Resources::TemplateFromText(std::string_view text, const std::string& name) {
+  return Template::FromJson(ParseJson(std::string(text), name), name);
 }
 
 const Template* Resources::LoadTemplate(std::string_view path) {
@@ -211,34 +216,36 @@ const ImageData* Resources::LoadImage(std::string_view path) {
   if (auto it = s.images.find(path); it != s.images.end()) return it->second.get();
   auto bytes = ReadBytes(path, ".png");
   if (!bytes) return nullptr;
+  try {
+    auto image = std::make_unique<ImageData>(DecodePng(*bytes));
+    return s.images.emplace(std::string(path), std::move(image)).first->second.get();
+  } catch (const AssetError& e) {
+    Log::Error(Tag(path, ".png") + e.what());
+    return nullptr;
+  }
+}
+
+ImageData DecodePng(std::string_view bytes) {
   // Only what the name says: stb would decode any of its formats, and a 32-byte TGA can claim
   // a gigabyte of pixels.
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
-  if (bytes->size() < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) {
-    Log::Error(Tag(path, ".png") + "not a decodable PNG (no PNG signature)");
-    return nullptr;
-  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
+  if (bytes.size() < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0)
+    throw AssetError("not a decodable PNG (no PNG signature)");
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data, static_cast<int>(bytes->size()), &w, &h, &channels)) {
-    Log::Error(Tag(path, ".png") + "not a decodable PNG (" + stbi_failure_reason() + ")");
-    return nullptr;
-  }
-  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMostPixels) {
-    Log::Error(Tag(path, ".png") + "not a decodable PNG (" + std::to_string(w) + "x" + std::to_string(h) +
-               " pixels; at most " + std::to_string(kMostPixels) + ")");
-    return nullptr;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(bytes->size()), &w, &h, &channels, 4);
-  if (!pixels) {
-    Log::Error(Tag(path, ".png") + "not a decodable PNG (" + stbi_failure_reason() + ")");
-    return nullptr;
-  }
-  auto image = std::make_unique<ImageData>();
-  image->width = w;
-  image->height = h;
-  image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels))
+    throw AssetError(std::string("not a decodable PNG (") + stbi_failure_reason() + ")");
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMostPixels)
+    throw AssetError("not a decodable PNG (" + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+                     std::to_string(kMostPixels) + ")");
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!pixels) throw AssetError(std::string("not a decodable PNG (") + stbi_failure_reason() + ")");
+  ImageData image;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
-  return s.images.emplace(std::string(path), std::move(image)).first->second.get();
+  return image;
 }
 
 const SceneFile* Resources::LoadScene(std::string_view path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class Resources {
   static const Template* LoadTemplate(std::string_view path);
   /// Throws AssetError instead (used while loading other assets).
   static const Template& RequireTemplate(std::string_view path);
+  /// A template from the text of a template file named `name`; the templates it includes come
+  /// from the assets folder. Throws AssetError.
+  static std::unique_ptr<Template> TemplateFromText(std::string_view text, const std::string& name);
   /// A data asset in JSON. Null with an error line when missing or malformed.
   static const nlohmann::json* LoadJson(std::string_view path);
   /// A text asset; tries `extensions` in order. nullopt with an error line when none exists.

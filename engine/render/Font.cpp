@@ -103,6 +103,10 @@ Font::Font(std::string name, std::string bytes) : impl_(std::make_unique<Impl>()
 
 Font::~Font() = default;
 
+std::unique_ptr<Font> Font::FromBytes(std::string name, std::string bytes) {
+  return std::unique_ptr<Font>(new Font(std::move(name), std::move(bytes)));
+}
+
 const Glyph& Font::Get(char32_t codepoint) {
   auto& glyphs = impl_->glyphs;
   if (auto it = glyphs.find(codepoint); it != glyphs.end()) return it->second;
