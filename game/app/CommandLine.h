@@ -7,6 +7,9 @@
 
 /// What the `slabway` binary was asked to do.
 struct CommandLine {
+  /// The most game seconds --seconds and --at take.
+  static constexpr float kLongestRun = 1.0e6f;
+
   bool help = false;
   bool headless = false;
   float seconds = 5.0f;  // headless run length

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -68,6 +69,7 @@ void MainUI::Init() {
   InitialBrickCoinText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Coin", file);
   InitialBrickLevelText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Level", file);
   CoinText = FirstChildLabel(root, "Coin", file);
+  if (engine::Transform* note = root.Find("SaveNote")) SaveNote = &note->Object();
 }
 
 void MainUI::Open() {
@@ -77,6 +79,7 @@ void MainUI::Open() {
   SetText(TextLevel, std::to_string(static_cast<int>(GameTools::Level)));
   manager->PlayerAddBrick(GameTools::InitialBrickLevel);
   ButUpdata();
+  if (SaveNote) SaveNote->SetActive(!engine::Settings::Current().CanSave());
   UIBase::Open();
 }
 
@@ -99,6 +102,9 @@ void MainUI::ButUpdata() {
 
 void MainUI::OnGoldIncomeBut() {
   AudioManager::Instance()->Play("购买");
+  // The payment, the raised price and the grant are one step in the store:
+  // after a crash the purchase is there whole or not at all.
+  const engine::Settings::Batch purchase(engine::Settings::Current());
   const int price = GameTools::GoldIncomeCoin;
   const bool paid = GameTools::SetCoin(-price);
   GameTools::GoldIncomeCoin = NextPrice(price);
@@ -119,6 +125,7 @@ void MainUI::AddIncomeCoin() {
 
 void MainUI::OnInitialBrickBut() {
   AudioManager::Instance()->Play("购买");
+  const engine::Settings::Batch purchase(engine::Settings::Current());
   const int price = GameTools::InitialBrickCoin;
   const bool paid = GameTools::SetCoin(-price);
   GameTools::InitialBrickCoin = NextPrice(price);

@@ -150,13 +150,14 @@ TEST_F(BootedGame, ScreensAreCreatedOnceAndKeepTheirLayer) {
   EXPECT_EQ(main->GetTransform().SiblingIndex(), parent->ChildCount() - 1);  // brought to the front
 }
 
-TEST_F(BootedGame, AMissingScreenIsAnErrorLineAndALaterRetryWorks) {
+// A screen that cannot load would leave the game stuck on the one before it:
+// it is reported and the game stops at the end of the frame (exit code 2).
+TEST_F(BootedGame, AScreenThatCannotLoadStopsTheGame) {
   engine::LogCapture log;
-  EXPECT_EQ(GlobalCanvas::Instance()->FindUI<UIBase>("NoSuchUI", UILayer::Middle), nullptr);
+  GlobalCanvas::Instance()->OpenUI("NoSuchUI", UILayer::Middle);
+  EXPECT_TRUE(AssetCheck::Broken());
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "未找到该UI界面：NoSuchUI"), 1);
-  EXPECT_EQ(GlobalCanvas::Instance()->Screens.count("NoSuchUI"), 0u);
-  GlobalCanvas::Instance()->OpenUI("NoSuchUI", UILayer::Middle);  // the root takes input again afterwards
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "未找到该UI界面：NoSuchUI"), 2);
+  EXPECT_FALSE(world.session.RunFrame(GameWorld::kFrame));
 }
 
 TEST_F(BootedGame, ClickEventOnceLeavesTheScreenDeafUntilItsNextOpen) {
