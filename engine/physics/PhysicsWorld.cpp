@@ -65,6 +65,12 @@ btTransform ColliderPose(const Collider& collider) {
 }
 
 glm::vec3 AbsScale(const Transform& t) { return glm::abs(t.LossyScale()); }
+
+// The Bullet body's frame for an object pose: moved to the shape's centre when
+// the collider's offset is folded into the body instead of a compound.
+btTransform BodyFrame(glm::vec3 offset, glm::vec3 position, glm::quat rotation) {
+  return btTransform(ToBullet(rotation), ToBullet(position + rotation * offset));
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
@@ -187,13 +193,16 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   }
   int layer = -1;
   btCollisionShape* shape = &RigidBody::NoShape();
+  body.shapeOffset_ = glm::vec3(0.0f);
   if (!body.colliders_.empty()) {
     Collider& first = *body.colliders_.front();
     layer = first.Layer();
-    const bool single =
-        body.colliders_.size() == 1 && &first.Object() == &body.Object() && first.Center() == glm::vec3(0.0f);
-    if (single) {
+    // One collider on the body's own object is the body's shape as it is, its
+    // centre folded into the body's frame: a compound would make every new
+    // contact pair allocate child algorithms.
+    if (body.colliders_.size() == 1 && &first.Object() == &body.Object()) {
       shape = &first.Shape();
+      body.shapeOffset_ = first.Center() * t.LossyScale();
     } else {
       if (!body.compound_) body.compound_ = std::make_unique<btCompoundShape>(false);
       btCompoundShape& compound = *body.compound_;
@@ -206,7 +215,7 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   bullet.setCollisionShape(shape);
   bullet.setUserIndex2(layer);
   body.ApplyMass();
-  const btTransform pose = WorldPose(t);
+  const btTransform pose = BodyFrame(body.shapeOffset_, t.Position(), t.Rotation());
   bullet.setWorldTransform(pose);
   bullet.setInterpolationWorldTransform(pose);
   body.stamp_ = t.ChangeStamp();
@@ -346,6 +355,10 @@ bool PhysicsWorld::RefreshBodyColliders(RigidBody& body) {
       compound->updateChildTransform(static_cast<int>(i), WorldPose(body.GetTransform()).inverse() * ColliderPose(c),
                                      false);
       moved = true;
+    } else if (resized) {
+      // The folded centre scales with the object; the body's frame follows
+      // in SyncBodies, the object's stamp having changed too.
+      body.shapeOffset_ = c.Center() * t.LossyScale();
     }
   }
   if (compound && (moved || resized)) compound->recalculateLocalAabb();
@@ -381,7 +394,7 @@ void PhysicsWorld::SyncBodies(int stepsLeftInFrame) {
         body->targetRotation_ = t.Rotation();
       } else {
         // A teleport: no sweep, and a kinematic body reports no speed for it.
-        const btTransform pose = WorldPose(t);
+        const btTransform pose = BodyFrame(body->shapeOffset_, t.Position(), t.Rotation());
         bullet.setWorldTransform(pose);
         bullet.setInterpolationWorldTransform(pose);
         bullet.activate();
@@ -393,7 +406,7 @@ void PhysicsWorld::SyncBodies(int stepsLeftInFrame) {
       // The frame's move is spread over its steps, so what hangs on the body
       // feels a steady speed rather than one jolt.
       const btTransform from = bullet.getWorldTransform();
-      btTransform to(ToBullet(body->targetRotation_), ToBullet(body->targetPosition_));
+      btTransform to = BodyFrame(body->shapeOffset_, body->targetPosition_, body->targetRotation_);
       if (stepsLeftInFrame > 1) {
         const float f = 1.0f / static_cast<float>(stepsLeftInFrame);
         to.setOrigin(from.getOrigin().lerp(to.getOrigin(), f));
@@ -447,8 +460,8 @@ void PhysicsWorld::SyncJoints() {
     const Transform& tb = b->GetTransform();
     const glm::vec3 pivot = ta.TransformPoint(joint->settings_.anchor);
     const glm::vec3 axis = glm::normalize(joint->settings_.axis);
-    const btTransform poseA = WorldPose(ta);
-    const btTransform poseB = WorldPose(tb);
+    const btTransform poseA = BodyFrame(a->shapeOffset_, ta.Position(), ta.Rotation());
+    const btTransform poseB = BodyFrame(b->shapeOffset_, tb.Position(), tb.Rotation());
     const btVector3 axisInB = quatRotate(poseB.getRotation().inverse(), ToBullet(ta.Rotation() * axis));
     joint->constraint_ =
         std::make_unique<btHingeConstraint>(*a->body_, *b->body_, poseA.inverse() * ToBullet(pivot),
@@ -467,8 +480,9 @@ void PhysicsWorld::WriteBackDynamicBodies() {
     const btRigidBody& bullet = *body->body_;
     if (body->IsKinematic() || !body->added_ || !bullet.isActive()) continue;
     const btTransform& pose = bullet.getWorldTransform();
+    const glm::quat rotation = ToGlm(pose.getRotation());
     Transform& t = body->GetTransform();
-    t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+    t.SetPositionAndRotation(ToGlm(pose.getOrigin()) - rotation * body->shapeOffset_, rotation);
     body->stamp_ = t.ChangeStamp();
     for (Collider* c : body->colliders_) c->stamp_ = c->GetTransform().ChangeStamp();
   }
