@@ -66,6 +66,9 @@ btTransform ColliderPose(const Collider& collider) {
 
 glm::vec3 AbsScale(const Transform& t) { return glm::abs(t.LossyScale()); }
 
+// A hinge's axis rows do nothing to a body that cannot turn.
+bool CannotTurn(const RigidBody& body) { return body.IsKinematic() || glm::all(body.Settings().freezeRotation); }
+
 // The Bullet body's frame for an object pose: moved to the shape's centre when
 // the collider's offset is folded into the body instead of a compound.
 btTransform BodyFrame(glm::vec3 offset, glm::vec3 position, glm::quat rotation) {
@@ -83,6 +86,9 @@ PhysicsWorld::PhysicsWorld()
                                                        configuration_.get())) {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
+  // Everything on the car moves out of its broadphase box every step: new
+  // pairs are found in one pass of the tree per step, not one query per body.
+  static_cast<btDbvtBroadphase&>(*broadphase_).m_deferedcollide = true;
   // Room for a level's worth of objects, so steps never grow these.
   bodies_.reserve(512);
   colliders_.reserve(1024);
@@ -128,6 +134,7 @@ void PhysicsWorld::StepOnce(int stepsLeftInFrame) {
   SyncJoints();
   world_->stepSimulation(kStep, 0, kStep);
   ++steps_;
+
   WriteBackDynamicBodies();
   CollectTouchingTriggers();
   DeliverTriggerEntries();
@@ -224,18 +231,29 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   body.added_ = true;
 }
 
-// Kinematic and dynamic bodies are both in the world's moving set and the
-// pair filter reads the kind from the body's flags, so the body can change kind
-// where it is: taking it out and back in would give it a new broadphase proxy,
-// an allocation on every brick that leaves the stack.
+// The pair filter reads the kind from the body's flags, so the body can change
+// kind where it is: taking it out and back in would give it a new broadphase
+// proxy, an allocation on every brick that leaves the stack. Bullet only
+// integrates the bodies in its moving set, which it fills when a body is added
+// (a kinematic body, of mass 0, is left out): the set follows the kind here.
 void PhysicsWorld::SwitchKind(RigidBody& body) {
   btRigidBody& bullet = *body.body_;
   body.ApplyMass();
+  btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
+  if (body.IsKinematic())
+    moving.remove(&bullet);
+  else if (moving.findLinearSearch(&bullet) == moving.size())
+    moving.push_back(&bullet);
   bullet.setGravity(body.IsKinematic() ? btVector3(0, 0, 0) : world_->getGravity());
   bullet.clearForces();
   bullet.setInterpolationWorldTransform(bullet.getWorldTransform());
   body.sweeping_ = false;
   WakeJointPartners(body);
+  // Whether the body can turn decides how its live joints are solved.
+  for (HingeJoint* j : joints_) {
+    if (!j->constraint_ || (j->constrainedA_ != &body && j->constrainedB_ != &body)) continue;
+    if (j->pivotOnly_ != (CannotTurn(*j->constrainedA_) && CannotTurn(*j->constrainedB_))) j->dirty_ = true;
+  }
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -463,9 +481,14 @@ void PhysicsWorld::SyncJoints() {
     const btTransform poseA = BodyFrame(a->shapeOffset_, ta.Position(), ta.Rotation());
     const btTransform poseB = BodyFrame(b->shapeOffset_, tb.Position(), tb.Rotation());
     const btVector3 axisInB = quatRotate(poseB.getRotation().inverse(), ToBullet(ta.Rotation() * axis));
-    joint->constraint_ =
-        std::make_unique<btHingeConstraint>(*a->body_, *b->body_, poseA.inverse() * ToBullet(pivot),
-                                            poseB.inverse() * ToBullet(pivot), ToBullet(axis), axisInB);
+    const btVector3 pivotInA = poseA.inverse() * ToBullet(pivot);
+    const btVector3 pivotInB = poseB.inverse() * ToBullet(pivot);
+    joint->pivotOnly_ = CannotTurn(*a) && CannotTurn(*b);
+    if (joint->pivotOnly_)
+      joint->constraint_ = std::make_unique<btPoint2PointConstraint>(*a->body_, *b->body_, pivotInA, pivotInB);
+    else
+      joint->constraint_ =
+          std::make_unique<btHingeConstraint>(*a->body_, *b->body_, pivotInA, pivotInB, ToBullet(axis), axisInB);
     world_->addConstraint(joint->constraint_.get(), true);  // hinged bodies never collide with each other
     joint->constrainedA_ = a;
     joint->constrainedB_ = b;
