@@ -26,6 +26,7 @@ struct Caches {
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
   std::map<std::string, std::unique_ptr<json>, std::less<>> jsons;
   std::map<std::string, std::unique_ptr<ImageData>, std::less<>> images;
+  std::map<std::string, std::pair<int, int>, std::less<>> imageSizes;  // read from headers only
   std::map<std::string, std::unique_ptr<SceneFile>, std::less<>> scenes;
   std::vector<std::string> loading;  // templates being parsed, to catch a template that includes itself
 };
@@ -69,6 +70,7 @@ void Resources::ClearCache() {
   s.templates.clear();
   s.jsons.clear();
   s.images.clear();
+  s.imageSizes.clear();
   s.scenes.clear();
 }
 
@@ -154,7 +156,8 @@ const json* Resources::LoadJson(std::string_view path) {
   }
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path, std::initializer_list<std::string_view> extensions) {
+std::optional<std::string> Resources::LoadText(std::string_view path,
+                                               std::initializer_list<std::string_view> extensions) {
   for (auto ext : extensions) {
     auto file = Resolve(path, ext);
     if (!file) return std::nullopt;
@@ -182,6 +185,21 @@ const ImageData* Resources::LoadImage(std::string_view path) {
   image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
   return s.images.emplace(std::string(path), std::move(image)).first->second.get();
+}
+
+std::optional<std::pair<int, int>> Resources::ImageSize(std::string_view path) {
+  Caches& s = State();
+  if (auto it = s.images.find(path); it != s.images.end()) return std::pair(it->second->width, it->second->height);
+  if (auto it = s.imageSizes.find(path); it != s.imageSizes.end()) return it->second;
+  auto bytes = ReadBytes(path, ".png");
+  if (!bytes) return std::nullopt;
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &w, &h,
+                             &channels)) {
+    Log::Error(Tag(path, ".png") + "not a decodable PNG (" + stbi_failure_reason() + ")");
+    return std::nullopt;
+  }
+  return s.imageSizes.emplace(std::string(path), std::pair(w, h)).first->second;
 }
 
 const SceneFile* Resources::LoadScene(std::string_view path) {

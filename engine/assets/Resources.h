@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,9 @@ class Resources {
                                              std::initializer_list<std::string_view> extensions = {".txt", ".tsv"});
   /// A PNG sprite, decoded to RGBA. Null with an error line when missing or undecodable.
   static const ImageData* LoadImage(std::string_view path);
+  /// Width and height of a PNG sprite, read from its header without decoding
+  /// the pixels. nullopt with an error line when missing or not a PNG.
+  static std::optional<std::pair<int, int>> ImageSize(std::string_view path);
   /// Raw bytes of <path><extension>; nullopt with an error line when unreadable.
   static std::optional<std::string> ReadBytes(std::string_view path, std::string_view extension);
   /// A scene file (a list of root objects). Null with an error line.

@@ -76,8 +76,9 @@ Font::Font(std::string name, std::string bytes) : impl_(std::make_unique<Impl>()
   ascent_ = static_cast<float>(ascent) * scale_;
   descent_ = static_cast<float>(descent) * scale_;
   lineGap_ = static_cast<float>(gap) * scale_;
+  // Glyphs are baked the first time a text uses them, so start-up pays only
+  // for the few the first screens show.
   atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-  for (char32_t c = 32; c < 127; ++c) Get(c);
 }
 
 Font::~Font() = default;
