@@ -32,6 +32,7 @@ struct Caches {
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
   std::map<std::string, std::unique_ptr<json>, std::less<>> jsons;
   std::map<std::string, std::unique_ptr<ImageData>, std::less<>> images;
+  std::map<std::string, std::pair<int, int>, std::less<>> imageSizes;  // read from headers only
   std::map<std::string, std::unique_ptr<SceneFile>, std::less<>> scenes;
   std::vector<std::string> loading;  // templates being parsed, to catch a template that includes itself
 };
@@ -81,6 +82,7 @@ void Resources::ClearCache() {
   s.templates.clear();
   s.jsons.clear();
   s.images.clear();
+  s.imageSizes.clear();
   s.scenes.clear();
 }
 
@@ -227,9 +229,12 @@ const ImageData* Resources::LoadImage(std::string_view path) {
   }
 }
 
-ImageData DecodePng(std::string_view bytes) {
-  // Only what the name says: stb would decode any of its formats, and a 32-byte TGA can claim
-  // a gigabyte of pixels.
+namespace {
+
+// The size a PNG's header gives, checked before anything decodes it: only what
+// the name says (stb would read any of its formats, and a 32-byte TGA can claim
+// a gigabyte of pixels), and no more pixels than a sprite may have.
+std::pair<int, int> CheckedPngSize(std::string_view bytes) {
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
   if (bytes.size() < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0)
@@ -240,6 +245,16 @@ ImageData DecodePng(std::string_view bytes) {
   if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMostPixels)
     throw AssetError("not a decodable PNG (" + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
                      std::to_string(kMostPixels) + ")");
+  return {w, h};
+}
+
+}  // namespace
+
+ImageData DecodePng(std::string_view bytes) {
+  CheckedPngSize(bytes);
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
+  int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
   if (!pixels) throw AssetError(std::string("not a decodable PNG (") + stbi_failure_reason() + ")");
   ImageData image;
@@ -248,6 +263,20 @@ ImageData DecodePng(std::string_view bytes) {
   image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
   return image;
+}
+
+std::optional<std::pair<int, int>> Resources::ImageSize(std::string_view path) {
+  Caches& s = State();
+  if (auto it = s.images.find(path); it != s.images.end()) return std::pair(it->second->width, it->second->height);
+  if (auto it = s.imageSizes.find(path); it != s.imageSizes.end()) return it->second;
+  auto bytes = ReadBytes(path, ".png");
+  if (!bytes) return std::nullopt;
+  try {
+    return s.imageSizes.emplace(std::string(path), CheckedPngSize(*bytes)).first->second;
+  } catch (const AssetError& e) {
+    Log::Error(Tag(path, ".png") + e.what());
+    return std::nullopt;
+  }
 }
 
 const SceneFile* Resources::LoadScene(std::string_view path) {

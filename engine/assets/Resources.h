@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,9 @@ class Resources {
   /// The bytes of a regular file of at most kLargestFile; nullopt with `why` ("not found", "not
   /// a regular file", …) otherwise. A FIFO or a device is refused without blocking.
   static std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std::string& why);
+  /// Width and height of a PNG sprite, read from its header without decoding
+  /// the pixels. nullopt with an error line when missing or not a PNG.
+  static std::optional<std::pair<int, int>> ImageSize(std::string_view path);
   /// Raw bytes of <path><extension>; nullopt with an error line when unreadable.
   static std::optional<std::string> ReadBytes(std::string_view path, std::string_view extension);
   /// A scene file (a list of root objects). Null with an error line.

@@ -97,8 +97,9 @@ Font::Font(std::string name, std::string bytes) : impl_(std::make_unique<Impl>()
   ascent_ = static_cast<float>(face->ascender) * scale_;
   descent_ = static_cast<float>(face->descender) * scale_;
   lineGap_ = static_cast<float>(std::max(0, face->height - height)) * scale_;
+  // Glyphs are baked the first time a text uses them, so start-up pays only
+  // for the few the first screens show.
   atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-  for (char32_t c = 32; c < 127; ++c) Get(c);
 }
 
 Font::~Font() = default;

@@ -166,7 +166,7 @@ TEST_F(AdsFixture, UnknownNetworksAreLeftOutAndAPlacementWithoutAnyStaysIdle) {
   EXPECT_TRUE(Reward().AllRewardAds.empty());
   log.Clear();
   Ads().LoadAds("reward");
-  Ads().Play("interstitial");
+  Ads().StraightPlay("interstitial");  // past the probability gate, which would draw a number
   EXPECT_EQ(
       log.Count(LogLevel::Warning,
                 "ads: placement \"reward\" has no ad unit of a known network; nothing is requested (fix the ad table)"),
