@@ -50,7 +50,7 @@ class LocalAdNetwork : public MediationSdk {
   static constexpr int kNotReady = -24;
   static constexpr int kDisplayFailed = -23;
   static constexpr int kNotInitialized = -5;
-  static constexpr std::size_t kEventsKept = 8;
+  static constexpr std::size_t kEventsKept = 16;
 
   /// `seed` drives fills and failures unless the settings carry their own.
   LocalAdNetwork(LocalNetworkSettings settings, std::uint64_t seed);
