@@ -133,6 +133,10 @@ void Analytics::StartUploading() {
   LogEvent("session_start");
   const ServiceSettings settings = ServiceSettings::Read(dataFolder_);
   if (settings.analyticsUrl.empty()) return;
+  if (!HttpSession::Available()) {
+    engine::Log::Info("analytics: this build has no HTTP client; events stay in " + queue_.File().string());
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (!stopping_) uploader_ = std::thread([this] { UploadLoop(); });
 }

@@ -44,9 +44,13 @@ struct HttpUrl {
 
 /// Blocking HTTP(S) requests for a service worker thread. Stop() from any thread aborts the
 /// request in flight and makes every later one fail at once, so a worker can be joined promptly.
-/// Redirects are not followed; HTTPS verifies the server's certificate against the system's CAs.
+/// Redirects are not followed; HTTPS verifies the server's certificate and host name against the
+/// system's CAs. A build without an HTTP client (SLABWAY_HTTP off) fails every request at once.
 class HttpSession {
  public:
+  /// False in a build without an HTTP client.
+  static bool Available();
+
   HttpSession();
   ~HttpSession();
   HttpSession(const HttpSession&) = delete;
