@@ -145,7 +145,7 @@ void Analytics::UploadLoop() {
   const ServiceSettings settings = ServiceSettings::Read(dataFolder_);
   const auto url = HttpUrl::Parse(settings.analyticsUrl);
   if (!url) {
-    engine::Log::Error("analytics: \"analytics_url\" is not an http:// or https:// URL with a host; events stay in " +
+    engine::Log::Error(std::string("analytics: \"analytics_url\" is not ") + HttpUrl::kAccepted + "; events stay in " +
                        queue_.File().string());
     return;
   }
