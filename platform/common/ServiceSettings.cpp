@@ -6,12 +6,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <mutex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace platform {
 namespace {
@@ -28,10 +29,14 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataFolder) {
   ServiceSettings settings;
   if (dataFolder.empty()) return settings;
   const std::filesystem::path file = dataFolder / kFileName;
-  std::string text;
-  if (!std::filesystem::exists(file) || !ReadWholeFile(file, text)) return settings;
+  std::string why;
+  const auto text = engine::ReadRegularFile(file, kLargestFile, why);
   try {
-    const nlohmann::json json = nlohmann::json::parse(text);
+    if (!text) {
+      if (why == "not found") return settings;
+      throw std::runtime_error(why);
+    }
+    const nlohmann::json json = nlohmann::json::parse(*text);
     if (!json.is_object()) throw std::runtime_error("expected a JSON object");
     ServiceSettings read;
     for (const auto& [key, value] : json.items()) {
@@ -46,8 +51,13 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataFolder) {
     }
     return read;
   } catch (const std::exception& e) {
-    engine::Log::Error("services: " + file.string() + ": " + e.what() +
-                       "; the services stay offline until it is fixed");
+    // Both services read the file; the player sees its problem once.
+    static std::mutex reportedMutex;
+    static std::set<std::string> reported;
+    const std::string line = "services: " + file.string() + ": " + e.what() +
+                             "; the services stay offline until it is fixed";
+    std::lock_guard lock(reportedMutex);
+    if (reported.insert(line).second) engine::Log::Error(line);
     return settings;
   }
 }
@@ -81,15 +91,6 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view tex
     return false;
   }
   return true;
-}
-
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "platform/common/DefaultInstance.h"
 #include "platform/common/ServiceSettings.h"
 
@@ -45,12 +46,15 @@ void RemoteConfig::Shutdown() {
 }
 
 void RemoteConfig::LoadActivated() {
-  if (dataFolder_.empty() || !std::filesystem::exists(ActivatedFile())) return;
-  std::string text;
-  auto values = ReadWholeFile(ActivatedFile(), text) ? TextValues(text) : std::nullopt;
+  if (dataFolder_.empty()) return;
+  std::string why;
+  const auto text = engine::ReadRegularFile(ActivatedFile(), kLargestActivatedFile, why);
+  if (!text && why == "not found") return;
+  auto values = text ? TextValues(*text) : std::nullopt;
   if (!values) {
-    engine::Log::Error(std::string(kTag) + ActivatedFile().string() +
-                       ": not a JSON object of text values; the defaults are in force until the next activation");
+    engine::Log::Error(std::string(kTag) + ActivatedFile().string() + ": " +
+                       (text ? "not a JSON object of text values" : why) +
+                       "; the defaults are in force until the next activation");
     return;
   }
   activated_ = std::move(*values);

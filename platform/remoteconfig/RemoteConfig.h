@@ -27,6 +27,8 @@ class RemoteConfig {
   /// Under the data folder.
   static constexpr std::string_view kActivatedFile = "remoteconfig/activated.json";
   static constexpr size_t kMaxResponseBytes = 64 * 1024;
+  /// The kept values come from one response; escaping can at most make them six times longer.
+  static constexpr size_t kLargestActivatedFile = 6 * kMaxResponseBytes + 1024;
 
   /// The process's instance. Without OpenDefault it has no data folder: offline, nothing kept.
   static RemoteConfig& Default();
