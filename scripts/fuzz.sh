@@ -23,7 +23,7 @@ if ! cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
 fi
 
 # Inputs larger than these teach a mutator little and slow every execution down.
-declare -A max_len=([template]=65536 [json_records]=16384 [png]=65536 [wav]=65536 [ogg]=65536 [font]=262144)
+declare -A max_len=([template]=65536 [json_records]=16384 [png]=65536 [wav]=65536 [ogg]=65536 [font]=262144 [ad_table]=16384 [remote_values]=16384)
 
 run() {  # run <target> <seed>...
   local target=$1

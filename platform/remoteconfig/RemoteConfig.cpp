@@ -12,19 +12,18 @@ namespace {
 
 constexpr std::string_view kTag = "remoteconfig: ";
 
-// A JSON object whose every value is text, or nullopt.
-std::optional<std::map<std::string, std::string, std::less<>>> TextValues(std::string_view text) {
+}  // namespace
+
+std::optional<RemoteConfig::Values> RemoteConfig::TextValues(std::string_view text) {
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
-  std::map<std::string, std::string, std::less<>> values;
+  Values values;
   for (const auto& [key, value] : json.items()) {
     if (!value.is_string()) return std::nullopt;
     values.emplace(key, value.get<std::string>());
   }
   return values;
 }
-
-}  // namespace
 
 RemoteConfig& RemoteConfig::Default() { return DefaultInstance<RemoteConfig>::Get(); }
 void RemoteConfig::OpenDefault(const std::filesystem::path& dataFolder) {

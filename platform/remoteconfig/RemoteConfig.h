@@ -43,6 +43,11 @@ class RemoteConfig {
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
 
+  using Values = std::map<std::string, std::string, std::less<>>;
+  /// The values of a JSON object whose every value is text (a server's reply, the kept file), or
+  /// nullopt for anything else.
+  static std::optional<Values> TextValues(std::string_view text);
+
   Task<> SetDefaults(std::map<std::string, std::string> defaults);
   /// Completes when the fetch has succeeded or failed (see GetLastFetchStatus). A successful fetch
   /// younger than `cacheExpiration` is reused without asking the server; zero always asks.
@@ -55,7 +60,6 @@ class RemoteConfig {
   void Shutdown();
 
  private:
-  using Values = std::map<std::string, std::string, std::less<>>;
   void FetchNow();
   void LoadActivated();
   std::filesystem::path ActivatedFile() const { return dataFolder_ / kActivatedFile; }
