@@ -29,12 +29,17 @@ run() {  # run <target> <seed>...
   local target=$1
   shift
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  # libFuzzer reads folders only: a seed that is one file joins the working corpus.
+  local folders=()
+  for seed in "$@"; do
+    if [ -d "$seed" ]; then folders+=("$seed"); else cp "$seed" "$build/corpus/$target/"; fi
+  done
   local log="$build/findings/$target.log"
   local status=0
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
-    "$build/corpus/$target" "$@" >"$log" 2>&1 || status=$?
+    "$build/corpus/$target" "${folders[@]}" >"$log" 2>&1 || status=$?
   local execs
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if [ $status -eq 0 ]; then
