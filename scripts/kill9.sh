@@ -94,7 +94,12 @@ for ((k = 0; k < kills; k++)); do
   game=$!
   # From the first frames (start-up, the boot screen) to a few runs in.
   sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + r / 32767 * 2.5 }')"
-  kill -9 "$game"
+  if ! kill -9 "$game" 2>/dev/null; then
+    wait "$game" || true
+    echo "kill9: kill $((k + 1)): the game had ended by itself:" >&2
+    tail -5 "$log" >&2
+    exit 1
+  fi
   wait "$game" 2>/dev/null || true
   last=$(sed -n 's/^progress: //p' "$log" | tail -1)
   [ -n "$last" ] && acknowledged=$last
