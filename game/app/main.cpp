@@ -97,7 +97,9 @@ double ResidentMiB() {
 void PrintRunStats(size_t run, std::vector<double>& frameMs) {
   if (frameMs.empty()) return;
   std::sort(frameMs.begin(), frameMs.end());
-  const auto at = [&](double share) { return frameMs[static_cast<size_t>(share * static_cast<double>(frameMs.size() - 1))]; };
+  const auto at = [&](double share) {
+    return frameMs[static_cast<size_t>(share * static_cast<double>(frameMs.size() - 1))];
+  };
   std::printf("stats: run %zu: rss %.1f MiB, %zu frames, frame median %.3f ms, p99 %.3f ms, max %.3f ms\n", run,
               ResidentMiB(), frameMs.size(), at(0.5), at(0.99), frameMs.back());
   std::fflush(stdout);

@@ -28,9 +28,7 @@ RemoteConfigJson ReadTable(const nlohmann::json& object) {
 
 }  // namespace
 
-RemoteConfigJson ReadRemoteConfigJson(std::string_view text) {
-  return ReadTable(engine::ParseRecordJson(text));
-}
+RemoteConfigJson ReadRemoteConfigJson(std::string_view text) { return ReadTable(engine::ParseRecordJson(text)); }
 
 std::unique_ptr<AdvertisementData> LoadAdvertisementData() {
   const nlohmann::json* asset = engine::Resources::LoadJson("AdvertisementData");

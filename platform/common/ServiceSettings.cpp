@@ -54,8 +54,8 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataFolder) {
     // Both services read the file; the player sees its problem once.
     static std::mutex reportedMutex;
     static std::set<std::string> reported;
-    const std::string line = "services: " + file.string() + ": " + e.what() +
-                             "; the services stay offline until it is fixed";
+    const std::string line =
+        "services: " + file.string() + ": " + e.what() + "; the services stay offline until it is fixed";
     std::lock_guard lock(reportedMutex);
     if (reported.insert(line).second) engine::Log::Error(line);
     return settings;

@@ -70,7 +70,8 @@ TEST(BinaryModes, HeadlessStillRunsWithoutGl) {
 // stops when asked to: timeout(1) sends SIGTERM after 3 s, and SIGKILL only 20 s later.
 TEST(BinaryModes, AHeadlessGameStopsOnSigterm) {
   testing_support::TempDir dir;
-  const std::string command = "timeout -k 20 3 " SLABWAY_BINARY " --headless --autoplay --runs 1000 --mute --data-dir " +
+  const std::string command = "timeout -k 20 3 " SLABWAY_BINARY
+                              " --headless --autoplay --runs 1000 --mute --data-dir " +
                               dir.Path().string() + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));

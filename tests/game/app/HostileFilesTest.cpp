@@ -153,13 +153,14 @@ TEST(HostileFiles, DataFolderFilesAreOneLineEachAndTheGamePlaysOn) {
   struct Case {
     const char* name;
     std::function<void(const testing_support::TempDir&)> damage;  // in the data folder
-    std::string line;  // the one line, in part
+    std::string line;                                             // the one line, in part
   };
   const std::vector<Case> cases = {
       {"ad network: malformed", text("ad_network.json", "{\"fill_rate\": "), "ad_network.json is not a JSON object"},
       {"ad network: a FIFO", fifo("ad_network.json"), "ad_network.json: not a regular file"},
       {"ad network: huge", huge("ad_network.json"), "ad_network.json: larger than 64 KiB"},
-      {"ad network: a wrong type", text("ad_network.json", R"({"fill_rate": "all"})"), "\"fill_rate\" must be a number"},
+      {"ad network: a wrong type", text("ad_network.json", R"({"fill_rate": "all"})"),
+       "\"fill_rate\" must be a number"},
       {"SDK key: a FIFO", fifo("ad_sdk_key"), "ad_sdk_key: not a regular file"},
       {"SDK key: huge", huge("ad_sdk_key"), "ad_sdk_key: larger than 4 KiB"},
       {"SDK key: not a key", text("ad_sdk_key", "hunter2\n"), "the SDK key must be 86 letters"},
