@@ -45,6 +45,7 @@ void Autoplay::Update() {
   SceneManger* manager = SceneManger::Instance();
   Player* car = manager->Player;
   if (!car || Done()) return;
+  ReportProgress();
   if (HandleAds()) return;
 
   if (!driving_) {
@@ -144,6 +145,7 @@ void Autoplay::TapPlay() {
   menuWait_ += engine::Time::DeltaTime();
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
+  if (BuyUpgrade(menu->GetTransform())) return;
   if (!upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
     upgradeTried_ = true;
     if (engine::Transform* upgrade = menu->GetTransform().Find("InitialBrick")) {
@@ -153,6 +155,36 @@ void Autoplay::TapPlay() {
   }
   engine::Transform* play = menu->GetTransform().Find("PlayBut");
   if (play) Tap(GlobalCanvas::Instance()->WidgetScreenCenter(play->Object()));
+}
+
+bool Autoplay::BuyUpgrade(engine::Transform& menu) {
+  const int coin = GameTools::Coin;
+  const int income = GameTools::GoldIncomeCoin;
+  const int bricks = GameTools::InitialBrickCoin;
+  const char* card = nullptr;
+  if (coin >= income && (coin < bricks || income < bricks))
+    card = "GoldIncome";
+  else if (coin >= bricks)
+    card = "InitialBrick";
+  engine::Transform* button = card ? menu.Find(card) : nullptr;
+  if (!button) return false;
+  Tap(GlobalCanvas::Instance()->WidgetScreenCenter(button->Object()));
+  return true;
+}
+
+void Autoplay::ReportProgress() {
+  char line[300];
+  std::snprintf(line, sizeof line,
+                "progress: Coin %d, Level %d, GoldIncomeLevel %d, GoldIncomeCoin %d, GetCoinMultiple %.9g, "
+                "InitialBrickLevel %d, InitialBrickCoin %d",
+                static_cast<int>(GameTools::Coin), static_cast<int>(GameTools::Level),
+                static_cast<int>(GameTools::GoldIncomeLevel), static_cast<int>(GameTools::GoldIncomeCoin),
+                static_cast<double>(GameTools::GetCoinMultiple), static_cast<int>(GameTools::InitialBrickLevel),
+                static_cast<int>(GameTools::InitialBrickCoin));
+  if (progress_ == line) return;
+  progress_ = line;
+  std::printf("%s\n", line);
+  std::fflush(stdout);
 }
 
 void Autoplay::Tap(glm::vec2 where) {

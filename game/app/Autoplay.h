@@ -7,16 +7,22 @@
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class Transform;
+}
 class ItemScript;
 
 /// A bot that plays through the pointer only, as a player would: it taps the
 /// play button on the main screen, steers the car through the better gate of
 /// every pair, watches the finish and writes one line per run saying how it
-/// ended. When the coins do not buy the initial-brick upgrade and a rewarded ad
-/// is ready, it takes the upgrade for an ad once per visit of the main screen;
-/// out of bricks, it takes the continue for an ad when one is ready, else
-/// gives the run up. It watches rewarded ads to their end and closes every ad
-/// with the ad's close button. Headless play and tests use it.
+/// ended. On the main screen it first buys every upgrade its coins pay for,
+/// the cheaper first; when the coins do not buy the initial-brick upgrade and a
+/// rewarded ad is ready, it takes the upgrade for an ad once per visit; out of
+/// bricks, it takes the continue for an ad when one is ready, else gives the
+/// run up. It watches rewarded ads to their end and closes every ad with the
+/// ad's close button. Whenever the stored progress differs from what it last
+/// wrote, it writes a "progress:" line with every value: what a restart must
+/// find (scripts/kill9.sh reads them). Headless play and tests use it.
 class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
@@ -28,6 +34,10 @@ class Autoplay : public engine::Component {
   void Update() override;
 
  private:
+  /// The "progress:" line, when the stored progress changed since the last one.
+  void ReportProgress();
+  /// Taps the cheaper upgrade the coins pay for; false when they pay for neither.
+  bool BuyUpgrade(engine::Transform& menu);
   /// True while an ad or the ad debugger covers the screen (the bot deals with it).
   bool HandleAds();
   void TapPlay();
@@ -64,6 +74,7 @@ class Autoplay : public engine::Component {
   bool ended_ = false;
   float endWait_ = 0.0f;
   std::string ending_;
+  std::string progress_;
   /// The tile reached when the jump began (0: none).
   int tileAtJump_ = 0;
 };

@@ -116,6 +116,8 @@ void MainUI::OnGoldIncomeBut() {
 }
 
 void MainUI::AddIncomeCoin() {
+  // A grant paid by an ad comes after the press's batch: the bonus and the level are one step too.
+  const engine::Settings::Batch grant(engine::Settings::Current());
   GameTools::GetCoinMultiple = GameTools::GetCoinMultiple + 0.05f;
   GameTools::GoldIncomeLevel += 1;
   ButUpdata();

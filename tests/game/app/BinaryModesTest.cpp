@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -63,6 +64,18 @@ TEST(BinaryModes, HeadlessStillRunsWithoutGl) {
       Slabway("-u DISPLAY __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json", "--headless --seconds 0.5", dir);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("slabway: ran 30 frames"), std::string::npos) << run.output;
+}
+
+// Once the car has passed gates (whose pulses open the game controllers) a headless game still
+// stops when asked to: timeout(1) sends SIGTERM after 3 s, and SIGKILL only 20 s later.
+TEST(BinaryModes, AHeadlessGameStopsOnSigterm) {
+  testing_support::TempDir dir;
+  const std::string command = "timeout -k 20 3 " SLABWAY_BINARY
+                              " --headless --autoplay --runs 1000 --mute --data-dir " +
+                              dir.Path().string() + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 124);  // 137: it took the SIGKILL
 }
 
 TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
