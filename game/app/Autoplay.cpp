@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/core/SceneObject.h"
@@ -73,16 +74,11 @@ void Autoplay::Update() {
     if (!ended_) {
       if (!WatchFinish()) return;
       ended_ = true;
+      tapped_ = false;
       endWait_ = 0.0f;
       ending_ = FinishEnding();
     }
-    // The bot looks at the result for a moment before it moves on.
-    endWait_ += engine::Time::DeltaTime();
-    if (endWait_ < kEndPause) return;
-    EndRun(ending_);
-    // Until the end screen is in the game, the bot goes back to the main screen as it would.
-    manager->OnEndFX(false);
-    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+    Collect();
     return;
   }
   if (!car->IsPlay && !car->Isend && !car->IsJump) {
@@ -92,11 +88,50 @@ void Autoplay::Update() {
     engine::Transform* no = offer ? offer->GetTransform().Find("NoBut") : nullptr;
     if (no && no->Object().ActiveInHierarchy()) {
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(no->Object()));
-      EndRun("stalled");
+      EndRun("stalled", "");
     }
     return;
   }
   if (car->IsPlay) Steer();
+}
+
+void Autoplay::Collect() {
+  // Looked up, not opened: a screen that failed to load is not made (and reported) again.
+  const auto& screens = GlobalCanvas::Instance()->Screens;
+  const auto found = screens.find("EndUI");
+  if (found == screens.end()) return;
+  UIBase* screen = found->second;
+  engine::Transform* collect = screen->GetTransform().Find("But");
+  engine::Transform* video = screen->GetTransform().Find("AdsBut");
+  if (!screen->Object().ActiveSelf()) {
+    // Paid: the screen has closed and the main screen shows the balance.
+    if (!tapped_) return;  // not open yet
+    const int paid = GameTools::Coin - coinsAtEnd_;
+    std::string payout = "collected " + std::to_string(paid);
+    if (paid != 0 && paid == 3 * reward_) payout += " (x3 after a video)";
+    EndRun(ending_, payout);
+    return;
+  }
+  endWait_ += engine::Time::DeltaTime();
+  if (!tapped_) {
+    // The bot looks at the result for a moment before it chooses.
+    if (endWait_ < kEndPause || !collect) return;
+    coinsAtEnd_ = GameTools::Coin;
+    const auto* label = collect->Child(0) ? collect->Child(0)->Object().GetComponent<engine::TextLabel>() : nullptr;
+    reward_ = label ? std::atoi(label->Text().c_str()) : 0;
+    // Every other run it watches a video for three times the reward, when one is ready.
+    const bool watch =
+        report.size() % 2 == 1 && video && video->Object().ActiveInHierarchy() && AdsCenter::Instance()->IsLoaded();
+    Tap(GlobalCanvas::Instance()->WidgetScreenCenter((watch ? video : collect)->Object()));
+    tapped_ = true;
+    endWait_ = 0.0f;
+    return;
+  }
+  // The video did not come (or paid nothing): the bot takes the reward as it is.
+  if (endWait_ >= kEndPause) {
+    Tap(GlobalCanvas::Instance()->WidgetScreenCenter(collect->Object()));
+    endWait_ = 0.0f;
+  }
 }
 
 bool Autoplay::HandleAds() {
@@ -223,15 +258,15 @@ void Autoplay::LetGo() {
   held_ = false;
 }
 
-void Autoplay::EndRun(const std::string& how) {
+void Autoplay::EndRun(const std::string& how, const std::string& payout) {
   LetGo();
   const bool finished = finishing_;
   if (!finished) gatesLeft_ = static_cast<int>(SceneManger::Instance()->itemScripts.size());
   char line[200];
-  std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, coins %d",
+  std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, %s%scoins %d",
                 report.size() + 1, how.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2, bricksAtStart_,
                 finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "", static_cast<int>(GameTools::Level),
-                static_cast<int>(GameTools::Coin));
+                payout.c_str(), payout.empty() ? "" : ", ", static_cast<int>(GameTools::Coin));
   report.emplace_back(line);
   std::printf("%s\n", line);
   std::fflush(stdout);

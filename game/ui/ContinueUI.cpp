@@ -2,8 +2,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "game/ads/AdsCenter.h"
 #include "game/app/AssetCheck.h"
 #include "game/level/SceneManger.h"
+#include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
 
 void ContinueUI::Init() {
@@ -17,6 +19,8 @@ void ContinueUI::Init() {
 void ContinueUI::Open() {
   Object().SetActive(true);
   if (NoBut) NoBut->Object().SetActive(false);
+  // A second stall soon after a continue waits its own full second for the refusal.
+  CancelInvoke("NoButTrue");
   Invoke("NoButTrue", 1.0f, [this] { NoButTrue(); });
   UIBase::Open();
 }
@@ -30,10 +34,13 @@ void ContinueUI::Close() {
   UIBase::Close();
 }
 
-// The continue is paid for by a rewarded ad, whose reward runs
-// Player.Continue() and closes the screen. The game has no ad to show, so the
-// press does nothing, as it does whenever no rewarded ad is ready.
-void ContinueUI::OnContinueBut() {}
+// With no rewarded ad ready nothing happens: the screen stays and both buttons stay usable.
+void ContinueUI::OnContinueBut() {
+  AdsCenter::Instance()->PlayReward([this] {
+    SceneManger::Instance()->Player->Continue();
+    Close();
+  });
+}
 
 void ContinueUI::OnNoBut() {
   SceneManger::Instance()->RenItem();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -69,7 +69,10 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   testing_support::TempDir dir;
   const Outcome first = Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 3", dir);
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find(" at the finish, level 2, coins "), std::string::npos) << first.output;
+  std::smatch paid;
+  ASSERT_TRUE(
+      std::regex_search(first.output, paid, std::regex(R"( at the finish, level 2, collected (\d+), coins \1\n)")))
+      << first.output;
 
   // The first launch stored "IsOnceOpenGame"; a second launch on the same folder reads it back.
   const Outcome second = Slabway("-u DISPLAY", "--headless --seconds 4 --mute", dir);
@@ -77,4 +80,5 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   auto store = engine::Settings::Open(dir.Path());
   EXPECT_EQ(store->GetInt("IsOnceOpenGame", 0), 1);
   EXPECT_EQ(store->GetInt("Level", 1), 2);  // the run reached a tile
+  EXPECT_EQ(store->GetInt("Coin", 0), std::stoi(paid[1]));
 }

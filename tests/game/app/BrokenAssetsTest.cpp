@@ -90,6 +90,14 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
       {"Prefabs/UI/MainUI", "GoldIncome", "Button"},
       {"Prefabs/UI/MainUI", "GoldIncome/Coin", ""},
       {"Prefabs/UI/MainUI", "InitialBrick/Level", "TextLabel"},
+      {"Prefabs/UI/EndUI", "", "EndUI"},
+      {"Prefabs/UI/EndUI", "", "CanvasGroup"},
+      {"Prefabs/UI/EndUI", "But", ""},
+      {"Prefabs/UI/EndUI", "AdsBut", "Button"},
+      {"Prefabs/UI/EndUI", "But/Label", "TextLabel"},
+      {"Prefabs/UI/EndUI", "AdsBut/Label", ""},  // its first child is then the coin, without a label
+      {"Prefabs/UI/EndUI", "Result/Reached/Tile/Text", "", 0},
+      {"Prefabs/UI/EndUI", "Result/Missed", "", 0},
       {"Prefabs/Back/Brick", "", "Brick"},
       {"Prefabs/Back/Brick", "", "HingeJoint"},
       {"Prefabs/Back/Brick", "", "RigidBody"},
@@ -110,7 +118,8 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
     EXPECT_NE(run.errors[0].find(file), std::string::npos) << run.output;
     if (c.exitCode == 0) {
       // Every pair passed and the run ended past the finish line.
-      EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(gates taken (\d+) of \1 pairs, .* at the finish,)")))
+      EXPECT_TRUE(std::regex_search(
+          run.output, std::regex(R"(gates taken (\d+) of \1 pairs, .* at the finish, level \d+, collected \d+)")))
           << run.output;
     }
   }
