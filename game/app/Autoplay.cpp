@@ -262,7 +262,7 @@ void Autoplay::EndRun(const std::string& how, const std::string& payout) {
   LetGo();
   const bool finished = finishing_;
   if (!finished) gatesLeft_ = static_cast<int>(SceneManger::Instance()->itemScripts.size());
-  char line[200];
+  char line[256];
   std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, %s%scoins %d",
                 report.size() + 1, how.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2, bricksAtStart_,
                 finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "", static_cast<int>(GameTools::Level),

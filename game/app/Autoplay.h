@@ -12,9 +12,11 @@ class ItemScript;
 /// A bot that plays through the pointer only, as a player would: it taps the
 /// play button on the main screen, steers the car through the better gate of
 /// every pair, watches the finish, collects on the end screen and writes one
-/// line per run saying how it ended and what it paid. When the coins do not buy the initial-brick upgrade and a
-/// rewarded ad is ready, it takes the upgrade for an ad once per visit of the main screen; it watches rewarded ads to
-/// their end and closes every ad with the ad's close button. Headless play and tests use it.
+/// line per run saying how it ended and what it was paid. When the coins do not
+/// buy the initial-brick upgrade and a rewarded ad is ready, it takes the
+/// upgrade for an ad once per visit of the main screen; it watches rewarded ads
+/// to their end and closes every ad with the ad's close button. Headless play
+/// and tests use it.
 class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
