@@ -3,10 +3,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 
+#include "RunLine.h"
 #include "RunSlabway.h"
 #include "engine/settings/Settings.h"
 #include "tests/support/TempDir.h"
@@ -69,10 +69,11 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   testing_support::TempDir dir;
   const Outcome first = Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 3", dir);
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  std::smatch paid;
-  ASSERT_TRUE(
-      std::regex_search(first.output, paid, std::regex(R"( at the finish, level 2, collected (\d+), coins \1\n)")))
-      << first.output;
+  const RunLine run = RunLine::First(first.output);
+  ASSERT_TRUE(run.found && run.atFinish) << first.output;
+  EXPECT_EQ(run.level, 2) << first.output;
+  EXPECT_GT(run.collected, 0) << first.output;
+  EXPECT_EQ(run.coins, run.collected) << first.output;
 
   // The first launch stored "IsOnceOpenGame"; a second launch on the same folder reads it back.
   const Outcome second = Slabway("-u DISPLAY", "--headless --seconds 4 --mute", dir);
@@ -80,5 +81,5 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   auto store = engine::Settings::Open(dir.Path());
   EXPECT_EQ(store->GetInt("IsOnceOpenGame", 0), 1);
   EXPECT_EQ(store->GetInt("Level", 1), 2);  // the run reached a tile
-  EXPECT_EQ(store->GetInt("Coin", 0), std::stoi(paid[1]));
+  EXPECT_EQ(store->GetInt("Coin", 0), run.collected);
 }

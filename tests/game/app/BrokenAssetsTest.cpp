@@ -3,11 +3,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunLine.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/game/BrokenCopy.h"
 
@@ -117,9 +117,9 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
     ASSERT_EQ(run.errors.size(), 1u) << run.output;
     EXPECT_NE(run.errors[0].find(file), std::string::npos) << run.output;
     if (c.exitCode == 0) {
-      // Every pair passed and the run ended past the finish line.
-      EXPECT_TRUE(std::regex_search(
-          run.output, std::regex(R"(gates taken (\d+) of \1 pairs, .* at the finish, level \d+, collected \d+)")))
+      // Every pair passed, the run ended past the finish line and the end screen paid.
+      const RunLine line = RunLine::First(run.output);
+      EXPECT_TRUE(line.atFinish && line.gatesTaken == line.pairs && line.pairs > 0 && line.collected >= 0)
           << run.output;
     }
   }
