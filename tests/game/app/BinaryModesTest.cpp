@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
 #include <sys/wait.h>
 
@@ -8,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "RunLine.h"
 #include "RunSlabway.h"
 #include "engine/settings/Settings.h"
 #include "tests/support/TempDir.h"
@@ -82,7 +82,11 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   testing_support::TempDir dir;
   const Outcome first = Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 3", dir);
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find(" at the finish, level 2, coins "), std::string::npos) << first.output;
+  const RunLine run = RunLine::First(first.output);
+  ASSERT_TRUE(run.found && run.atFinish) << first.output;
+  EXPECT_EQ(run.level, 2) << first.output;
+  EXPECT_GT(run.collected, 0) << first.output;
+  EXPECT_EQ(run.coins, run.collected) << first.output;
 
   // The first launch stored "IsOnceOpenGame"; a second launch on the same folder reads it back.
   const Outcome second = Slabway("-u DISPLAY", "--headless --seconds 4 --mute", dir);
@@ -90,4 +94,5 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   auto store = engine::Settings::Open(dir.Path());
   EXPECT_EQ(store->GetInt("IsOnceOpenGame", 0), 1);
   EXPECT_EQ(store->GetInt("Level", 1), 2);  // the run reached a tile
+  EXPECT_EQ(store->GetInt("Coin", 0), run.collected);
 }
