@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -24,6 +25,7 @@ float Canvas::ScaleFactor() const {
   if (mode != Mode::ScreenSpace) return 1.0f;
   const float byWidth = std::log2(static_cast<float>(Screen::Width()) / referenceResolution.x);
   const float byHeight = std::log2(static_cast<float>(Screen::Height()) / referenceResolution.y);
+  if (expand) return std::exp2(std::min(byWidth, byHeight));
   return std::exp2(byWidth + (byHeight - byWidth) * match);
 }
 
@@ -55,7 +57,7 @@ void Canvas::PlaceOnScreen() {
     rotation = eye.Rotation();
     const float viewHeight = camera->orthographic
                                  ? 2.0f * camera->orthographicSize
-                                 : 2.0f * planeDistance * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+                                 : 2.0f * planeDistance * std::tan(glm::radians(camera->VerticalFieldOfView()) * 0.5f);
     unit = viewHeight * scale / static_cast<float>(Screen::Height());
   }
   Transform& t = GetTransform();

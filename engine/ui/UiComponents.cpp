@@ -25,16 +25,21 @@ ComponentBuilder CanvasLoader(FieldReader& f) {
   Canvas::Mode mode = Canvas::Mode::ScreenSpace;
   glm::vec2 reference{720.0f, 1280.0f};
   float match = 0.0f, planeDistance = 100.0f;
+  bool expand = false, onTop = false;
   int sortOrder = 0;
   std::string camera;
   f.ReadEnum("mode", mode, {{"screen", Canvas::Mode::ScreenSpace}, {"world", Canvas::Mode::WorldSpace}});
   f.Read("referenceResolution", reference);
   f.Read("match", match);
+  f.Read("expand", expand);
+  f.Read("onTop", onTop);
   f.Read("sortOrder", sortOrder);
   f.Read("planeDistance", planeDistance);
   f.Read("camera", camera);
   if (!(reference.x > 0 && reference.y > 0)) f.Invalid("referenceResolution", "both sides must be above 0");
   RequireShare(f, "match", match);
+  if (expand && mode != Canvas::Mode::ScreenSpace) f.Invalid("expand", "only a screen canvas is scaled to the screen");
+  if (onTop && mode != Canvas::Mode::WorldSpace) f.Invalid("onTop", "a screen canvas is always drawn over the scene");
   if (!(planeDistance > 0)) f.Invalid("planeDistance", "must be above 0");
   if (f.Has("camera")) {
     if (camera.empty()) f.Fail("camera", "the path of the UI camera's object from the template's root");
@@ -47,6 +52,8 @@ ComponentBuilder CanvasLoader(FieldReader& f) {
                              canvas.mode = mode;
                              canvas.referenceResolution = reference;
                              canvas.match = match;
+                             canvas.expand = expand;
+                             canvas.onTop = onTop;
                              canvas.sortOrder = sortOrder;
                              canvas.planeDistance = planeDistance;
                            },

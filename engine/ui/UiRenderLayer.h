@@ -11,7 +11,8 @@ namespace engine {
 class UiDrawer;
 
 /// Turns a scene's canvases into the renderer's extra draws: world canvases
-/// inside the 3D pass, screen canvases over it. Made by UiSystem.
+/// inside the 3D pass (those on top after it), screen canvases over it. Made
+/// by UiSystem.
 class UiRenderLayer : public RenderLayer {
  public:
   explicit UiRenderLayer(Scene& scene);
@@ -25,6 +26,7 @@ class UiRenderLayer : public RenderLayer {
   const UiDrawList& LastList() const { return list_; }
 
  private:
+  void AddCanvas(const UiCanvas& canvas, std::vector<UiBatch>& batches, int view);
   void AddImage(const UiNode& node, std::vector<UiBatch>& batches, int view);
   void AddLabel(const UiNode& node, std::vector<UiBatch>& batches, int view);
   UiDrawer& Drawer(gl::Dialect dialect);

@@ -10,6 +10,7 @@
 #include "game/level/ItemScript.h"
 #include "game/player/Brick.h"
 #include "game/player/CameraScript.h"
+#include "game/player/CountLabel.h"
 #include "game/player/Player.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/ContinueUI.h"
@@ -38,6 +39,7 @@ void RegisterAllComponents() {
   RegisterPlain<Brick>("Brick");
   RegisterPlain<ItemScript>("ItemScript");
   RegisterPlain<CameraScript>("CameraScript");
+  RegisterPlain<CountLabel>("CountLabel");
   RegisterPlain<BootScreenUI>("BootScreenUI");
   RegisterPlain<MainUI>("MainUI");
   RegisterPlain<ContinueUI>("ContinueUI");

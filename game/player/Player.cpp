@@ -16,6 +16,7 @@
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
+#include "game/player/CountLabel.h"
 #include "game/ui/GlobalCanvas.h"
 
 namespace {
@@ -41,8 +42,9 @@ void Player::Init() {
   engine::Transform* carNode = body.Find("Car");
   Car = carNode ? carNode->Child(0) : nullptr;
   if (!_rigidbody || !Car) {
-    engine::Log::Error("player: Player/Player.json needs a RigidBody on the root and a child \"Car\" with the model as "
-                       "its first child; fix the car template");
+    engine::Log::Error(
+        "player: Player/Player.json needs a RigidBody on the root and a child \"Car\" with the model as "
+        "its first child; fix the car template");
     return;
   }
   EndFX1 = Required<engine::ParticleEffect>(Car->Find("vfx1"), "the particle effect on \"Car/<model>/vfx1\"");
@@ -53,15 +55,8 @@ void Player::Init() {
   engine::Transform* counter = canvas ? canvas->Child(0) : nullptr;
   BrickText = Required<engine::TextLabel>(counter ? counter->Child(0) : nullptr,
                                           "the counter label (\"Canvas\" → first child → first child)");
-  // The counter is turned once to face the camera (labels read from their −z side); the car never
-  // turns, so it stays facing it.
-  if (counter) {
-    if (engine::Component* camera = GetScene().MainCamera()) {
-      const glm::vec3 toCamera = camera->GetTransform().Position() - counter->Position();
-      if (glm::length(toCamera) > 1e-4f)
-        counter->SetRotation(glm::quatLookAt(glm::normalize(toCamera), glm::vec3(0, 1, 0)));
-    }
-  }
+  countLabel_ = Required<CountLabel>(canvas, "the CountLabel on \"Car/<model>/Canvas\"");
+  if (countLabel_) countLabel_->Init(BrickText);
 
   BrickPointBase = Car->Find("BrickPoint");
   bricks.assign(BrickPointBase ? static_cast<size_t>(BrickPointBase->ChildCount()) : 0, {});
@@ -94,6 +89,14 @@ void Player::Update() {
     OnMove();
     OnRote();
   }
+  if (countLabel_) countLabel_->SetStackTop(StackTop());
+}
+
+float Player::StackTop() const {
+  float top = Car ? Car->Position().y : 0.0f;
+  for (const auto& column : bricks)
+    if (!column.empty()) top = std::max(top, column.back()->GetTransform().Position().y + kBrickHeight / 2);
+  return top;
 }
 
 void Player::OnMove() {
@@ -109,8 +112,8 @@ void Player::OnRote() {
     oldX = pointerX;
   } else if (engine::Pointer::Held()) {
     const glm::vec3 p = Car->Position();
-    const float x = std::clamp(p.x + (pointerX - oldX) * engine::Time::DeltaTime() * kSteerFactor, -kSteerLimit,
-                               kSteerLimit);
+    const float x =
+        std::clamp(p.x + (pointerX - oldX) * engine::Time::DeltaTime() * kSteerFactor, -kSteerLimit, kSteerLimit);
     Car->SetPosition({x, p.y, p.z});
     oldX = pointerX;
   }
@@ -127,9 +130,11 @@ void Player::AddBrick(int C) {
   const int old = BrickSum;
   // 64-bit sum: the count saturates at the int range instead of overflowing.
   const long long sum = static_cast<long long>(old) + C;
-  BrickSum = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  BrickSum =
+      static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   BrickBefore = old;
   if (BrickText) BrickText->SetText(sum < 0 ? "0" : std::to_string(BrickSum));
+  if (countLabel_) countLabel_->Pop(C);
 
   if (BrickSum <= 0) {
     DeleteAll();

@@ -12,6 +12,7 @@ class ParticleEffect;
 class TextLabel;
 }  // namespace engine
 class Brick;
+class CountLabel;
 
 /// The player's car: drives itself along +z, follows the drag sideways and
 /// carries the brick stack. The body (this object) only moves forward; the
@@ -47,6 +48,8 @@ class Player : public engine::Component {
   void OnMove();
   void OnRote();
   void SpawnBridge(bool Isplus);
+  /// World height of the highest brick's top face (the model's floor when the stack is empty).
+  float StackTop() const;
 
   engine::RigidBody* _rigidbody = nullptr;
   engine::Transform* Car = nullptr;
@@ -58,4 +61,5 @@ class Player : public engine::Component {
   int BrickBefore = 0;
   float TiemScen = 0.0f;
   float TimeSurplus = 0.0f;
+  CountLabel* countLabel_ = nullptr;
 };
