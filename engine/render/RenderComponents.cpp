@@ -78,6 +78,9 @@ ComponentBuilder MeshRendererLoader(FieldReader& f) {
   f.Read("color", m.color);
   f.Read("lit", m.lit);
   f.Read("transparent", m.transparent);
+  f.Read("bevel", m.bevel);
+  if (!(m.bevel >= 0.0f)) f.Invalid("bevel", "must be a width in world units, 0 or more");
+  if (m.bevel > 0.0f && mesh != BuiltinMesh::Box) f.Invalid("bevel", "only a box has edges to shade");
   std::string texture;
   f.Read("texture", texture);
   if (!texture.empty()) m.texture = AtField(f, "texture", [&] { return TextureLibrary::Require(texture); });

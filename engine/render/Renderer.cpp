@@ -61,13 +61,14 @@ void Renderer::Run(float) {
 MeshBatch& Renderer::BatchFor(const Material& material, BuiltinMesh mesh) {
   for (MeshBatch& b : frame_.batches)
     if (b.mesh == mesh && b.texture == material.texture && b.lit == material.lit &&
-        b.transparent == material.transparent)
+        b.transparent == material.transparent && b.bevel == material.bevel)
       return b;
   MeshBatch& b = frame_.batches.emplace_back();
   b.mesh = mesh;
   b.texture = material.texture;
   b.lit = material.lit;
   b.transparent = material.transparent;
+  b.bevel = material.bevel;
   b.instances.reserve(256);
   return b;
 }

@@ -61,7 +61,7 @@ class Renderer : public SceneSystem {
   FrameStats stats_;
   std::vector<Font*> fonts_;
   std::array<glm::vec4, 6> frustum_{};  // planes (normal, offset), inside where dot >= 0
-  std::vector<RenderLayer*> layers_;  // this scene's, gathered every frame
+  std::vector<RenderLayer*> layers_;    // this scene's, gathered every frame
   bool warnedNoCamera_ = false;
 };
 

@@ -26,6 +26,8 @@ class Brick : public engine::Component {
   void Update() override;
 
  private:
+  static glm::vec4 OwnShade(glm::vec4 color);
+
   engine::Transform* BaseTranm = nullptr;
   bool IsJoint = false;
   glm::vec3 oldV3{1.0f};
