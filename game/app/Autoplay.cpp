@@ -136,7 +136,8 @@ void Autoplay::EndRun(const char* how) {
   const int gatesLeft = static_cast<int>(manager->itemScripts.size());
   char line[160];
   std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d, coins %d",
-                report.size() + 1, how, gatesAtStart_ - gatesLeft, gatesAtStart_ / 2, bricksAtStart_, car->BrickSum, static_cast<int>(GameTools::Coin));
+                report.size() + 1, how, gatesAtStart_ - gatesLeft, gatesAtStart_ / 2, bricksAtStart_, car->BrickSum,
+                static_cast<int>(GameTools::Coin));
   report.emplace_back(line);
   std::printf("%s\n", line);
   std::fflush(stdout);

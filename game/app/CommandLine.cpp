@@ -50,8 +50,7 @@ const std::vector<Flag>& Flags() {
          c.runs = static_cast<int>(n);
          return true;
        }},
-      {"--mute", nullptr, "play without sound",
-       [](CommandLine& c, const std::string&) { return c.mute = true; }},
+      {"--mute", nullptr, "play without sound", [](CommandLine& c, const std::string&) { return c.mute = true; }},
       {"--lang", "en|zh", "play in this language instead of the device's",
        [](CommandLine& c, const std::string& v) {
          c.language = v;
@@ -63,6 +62,17 @@ const std::vector<Flag>& Flags() {
        [](CommandLine& c, const std::string& v) { return !(c.screenshot = v).empty(); }},
       {"--at", "SECONDS", "--screenshot: the game time of that frame (default 1)",
        [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.screenshotAt) && c.screenshotAt >= 0; }},
+      {"--size", "WxH", "--screenshot: the picture's size in pixels (default 540x960)",
+       [](CommandLine& c, const std::string& v) {
+         const size_t x = v.find('x');
+         std::uint64_t w = 0, h = 0;
+         if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h)) return false;
+         if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+         c.screenshotSize = {static_cast<int>(w), static_cast<int>(h)};
+         return true;
+       }},
+      {"--dev", nullptr, "development build: a small overlay with frame time, FPS, draw calls and physics time",
+       [](CommandLine& c, const std::string&) { return c.dev = true; }},
   };
   return flags;
 }
@@ -72,6 +82,7 @@ const std::vector<Flag>& Flags() {
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   CommandLine result;
   bool atGiven = false;
+  bool sizeGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const Flag* flag = nullptr;
     for (const auto& f : Flags())
@@ -93,9 +104,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       return std::nullopt;
     }
     atGiven = atGiven || std::string_view(flag->name) == "--at";
+    sizeGiven = sizeGiven || std::string_view(flag->name) == "--size";
   }
   if (atGiven && result.screenshot.empty()) {
     error = "--at only goes with --screenshot FILE";
+    return std::nullopt;
+  }
+  if (sizeGiven && result.screenshot.empty()) {
+    error = "--size only goes with --screenshot FILE (a window remembers the size it was left at)";
     return std::nullopt;
   }
   return result;

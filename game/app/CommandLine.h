@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,15 +12,17 @@ struct CommandLine {
   bool headless = false;
   float seconds = 5.0f;  // headless run length
   std::optional<std::uint64_t> seed;
-  std::string dataDir;        // empty: the platform's per-user data folder
-  std::string assetsDir;      // empty: the build's assets folder
-  std::string screenshot;     // PNG to write; empty: no screenshot
-  float screenshotAt = 1.0f;  // game seconds of the frame to capture
-  bool demoRun = false;       // start a run at once, without the screens
-  bool autoplay = false;      // a bot plays through the pointer
-  int runs = 1;               // autoplay: runs to play
-  bool mute = false;          // no sound device, even when there is one
-  std::string language;       // "en" or "zh"; empty: the device's
+  std::string dataDir;                          // empty: the platform's per-user data folder
+  std::string assetsDir;                        // empty: the build's assets folder
+  std::string screenshot;                       // PNG to write; empty: no screenshot
+  float screenshotAt = 1.0f;                    // game seconds of the frame to capture
+  std::array<int, 2> screenshotSize{540, 960};  // pixels
+  bool dev = false;                             // development build: the frame statistics overlay
+  bool demoRun = false;                         // start a run at once, without the screens
+  bool autoplay = false;                        // a bot plays through the pointer
+  int runs = 1;                                 // autoplay: runs to play
+  bool mute = false;                            // no sound device, even when there is one
+  std::string language;                         // "en" or "zh"; empty: the device's
 
   /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

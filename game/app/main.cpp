@@ -1,9 +1,7 @@
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/assets/Resources.h"
@@ -30,6 +28,7 @@
 #include "game/app/GameComponents.h"
 #include "game/app/GameSystems.h"
 #include "game/app/GameTools.h"
+#include "game/app/WindowComforts.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
@@ -37,8 +36,6 @@
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
-// A frame that took longer (a debugger stop, a dragged window) advances the game by this much only.
-constexpr float kLongestFrame = 0.1f;
 
 int CountObjects(const engine::SceneObject& o) {
   int n = 1;
@@ -62,23 +59,6 @@ int Screenshot(engine::Scene& scene, engine::FrameLoop& loop, engine::OffscreenC
   std::printf("slabway: wrote %s (%dx%d, the frame at %.2f s: %d draw calls, %d objects, %d triangles)\n",
               options.screenshot.c_str(), context.Width(), context.Height(), engine::Time::SinceStart(),
               stats.drawCalls, stats.objects, stats.triangles);
-  return 0;
-}
-
-int Play(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& window) {
-  using Clock = std::chrono::steady_clock;
-  scene.AddSystem(std::make_unique<engine::Renderer>(scene, window.Dialect()));
-  // Without vsync (virtual displays, some drivers) frames are paced at 60 a second instead.
-  const auto pace = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
-  auto last = Clock::now();
-  while (window.PollEvents()) {
-    const auto now = Clock::now();
-    const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
-    last = now;
-    loop.RunFrame(dt);
-    window.Present();
-    if (!window.VsyncOn()) std::this_thread::sleep_until(now + pace);
-  }
   return 0;
 }
 
@@ -110,10 +90,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Window> window;
   try {
     if (!options->screenshot.empty())
-      offscreen =
-          std::make_unique<engine::OffscreenContext>(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+      offscreen = std::make_unique<engine::OffscreenContext>(options->screenshotSize[0], options->screenshotSize[1]);
     else if (!options->headless)
-      window = std::make_unique<engine::Window>();
+      window = std::make_unique<engine::Window>(RememberedWindowOptions());
   } catch (const engine::ContextError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     return 2;
@@ -144,7 +123,7 @@ int main(int argc, char** argv) {
 
   try {
     if (offscreen) return Screenshot(scene, loop, *offscreen, *options);
-    if (window) return Play(scene, loop, *window);
+    if (window) return PlayInWindow(scene, loop, *window, options->dev);
   } catch (const engine::ShaderError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     return 1;
