@@ -27,4 +27,9 @@ size_t MainThreadDispatcher::PendingCount() {
   return gQueue.size();
 }
 
+void MainThreadDispatcher::DiscardPending() {
+  std::lock_guard lock(gMutex);
+  gQueue.clear();
+}
+
 }  // namespace engine

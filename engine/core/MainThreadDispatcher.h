@@ -13,6 +13,8 @@ class MainThreadDispatcher {
   /// Runs everything posted so far; posts made while running wait for the next call.
   static void RunPending();
   static size_t PendingCount();
+  /// Drops everything posted and not yet run (a new game session must not run the last one's posts).
+  static void DiscardPending();
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <GL/glcorearb.h>
 
+#include "engine/render/GlDialect.h"
+
 namespace engine::gl {
 
 // The GL entry points the renderer uses, loaded at run time from whichever
@@ -85,8 +87,5 @@ using ProcLoader = void* (*)(const char* name);
 
 /// Fills every pointer above. False, with the first missing name in `missing`, when the driver lacks one.
 bool LoadFunctions(ProcLoader loader, const char*& missing);
-
-/// Which version line the shaders get: desktop GL 3.3 core or GLES 3.0 (phones).
-enum class Dialect { Desktop, Es };
 
 }  // namespace engine::gl

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/assets/ImageData.h"
-#include "engine/render/GlFunctions.h"
+#include "engine/render/GlDialect.h"
 
 namespace engine {
 

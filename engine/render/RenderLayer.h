@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/GlFunctions.h"
+#include "engine/render/GlDialect.h"
 #include "engine/render/Registered.h"
 #include "engine/render/RenderFrame.h"
 

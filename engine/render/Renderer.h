@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Scene.h"
-#include "engine/render/GlFunctions.h"
+#include "engine/render/GlDialect.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {

@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
+#include "engine/render/GlFunctions.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SdlPointerEvents.h"
 
 namespace engine {
 
@@ -39,7 +41,7 @@ void RequestContext(int samples) {
 
 }  // namespace
 
-Window::Window(const WindowOptions& options) : dialect_(kDialect) {
+Window::Window(const WindowOptions& options) : dialect_(kDialect), pointer_(std::make_unique<SdlPointerEvents>()) {
   const std::string noDisplay = "cannot open a window: no display";
   const std::string instead = "; run with --headless or --screenshot FILE instead";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -153,7 +155,7 @@ bool Window::PollEvents() {
       default:
         break;
     }
-    if (auto pointer = pointer_.Translate(e, WindowSize(), DrawableSize())) {
+    if (auto pointer = pointer_->Translate(e, WindowSize(), DrawableSize())) {
       Pointer::Queue(*pointer);
       if (pointer->kind == PointerEvent::Kind::Up) events_.push_back({Kind::PointerReleased});
     }

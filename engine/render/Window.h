@@ -1,16 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "engine/render/GlFunctions.h"
-#include "engine/render/SdlPointerEvents.h"
+#include "engine/render/GlDialect.h"
 
 struct SDL_Window;
 
 namespace engine {
+
+class SdlPointerEvents;
 
 struct WindowOptions {
   std::string title = "Slabway";
@@ -79,7 +81,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   gl::Dialect dialect_ = gl::Dialect::Desktop;
-  SdlPointerEvents pointer_;
+  std::unique_ptr<SdlPointerEvents> pointer_;
   std::vector<WindowEvent> events_;
   bool vsync_ = false;
   bool quit_ = false;

@@ -9,11 +9,16 @@
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/TextLabel.h"
+#include "game/ads/AdsCenter.h"
+#include "game/ads/LocalAdScreens.h"
 #include "game/app/GameTools.h"
+#include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {
 
@@ -23,6 +28,14 @@ constexpr float kMenuPause = 0.6f;
 constexpr float kAim = 0.25f;
 // Pixels of pointer travel in one frame at most, as a quick finger.
 constexpr float kMaxSwipe = 2000.0f;
+// How long the bot looks at a run's result before it moves on, in seconds.
+constexpr float kEndPause = 1.5f;
+// The finish zone's tiles lie this far apart beyond the finish point.
+constexpr float kTileSpacing = 232.0f;
+// Below this height a jumping car is in the water.
+constexpr float kUnderwater = -5.5f;
+// Frames between two taps on an ad's button: the tap lands before the bot looks again.
+constexpr int kAdTapFrames = 10;
 
 engine::PointerEvent At(engine::PointerEvent::Kind kind, glm::vec2 p) { return {kind, p}; }
 
@@ -32,10 +45,14 @@ void Autoplay::Update() {
   SceneManger* manager = SceneManger::Instance();
   Player* car = manager->Player;
   if (!car || Done()) return;
+  if (HandleAds()) return;
 
   if (!driving_) {
     if (car->IsPlay) {  // the run started
       driving_ = true;
+      finishing_ = jumped_ = sank_ = ended_ = false;
+      tileAtJump_ = 0;
+      upgradeTried_ = false;
       bricksAtStart_ = car->BrickSum;
       gatesAtStart_ = static_cast<int>(manager->itemScripts.size());
       return;
@@ -44,8 +61,28 @@ void Autoplay::Update() {
     return;
   }
 
-  if (car->IsPlay && car->GetTransform().Position().z >= manager->pointEnd.z) {
-    EndRun("finish");
+  if (car->IsPlay) {
+    bricksAtFinish_ = car->BrickSum;
+    gatesLeft_ = static_cast<int>(manager->itemScripts.size());
+  }
+  if (car->Isend && !finishing_) {
+    finishing_ = true;
+    LetGo();
+  }
+  if (finishing_) {
+    if (!ended_) {
+      if (!WatchFinish()) return;
+      ended_ = true;
+      endWait_ = 0.0f;
+      ending_ = FinishEnding();
+    }
+    // The bot looks at the result for a moment before it moves on.
+    endWait_ += engine::Time::DeltaTime();
+    if (endWait_ < kEndPause) return;
+    EndRun(ending_);
+    // Until the end screen is in the game, the bot goes back to the main screen as it would.
+    manager->OnEndFX(false);
+    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
     return;
   }
   if (!car->IsPlay && !car->Isend && !car->IsJump) {
@@ -62,6 +99,27 @@ void Autoplay::Update() {
   if (car->IsPlay) Steer();
 }
 
+bool Autoplay::HandleAds() {
+  LocalAdScreens* screens = LocalAdScreens::Current();
+  if (!screens) return false;
+  if (adTapWait_ > 0) --adTapWait_;
+  auto tapWhenShown = [this](engine::SceneObject* button) {
+    if (adTapWait_ > 0 || !button || !button->ActiveInHierarchy()) return;
+    Tap(GlobalCanvas::Instance()->WidgetScreenCenter(*button));
+    adTapWait_ = kAdTapFrames;
+  };
+  if (screens->Overlay && screens->Overlay->ActiveInHierarchy()) {
+    // A rewarded video is watched to its end, as a player who wants the reward does.
+    if (screens->Network().SecondsToReward() <= 0.0f) tapWhenShown(screens->OverlayClose);
+    return true;
+  }
+  if (screens->Debugger && screens->Debugger->ActiveInHierarchy()) {
+    tapWhenShown(screens->DebuggerClose);
+    return true;
+  }
+  return false;
+}
+
 void Autoplay::TapPlay() {
   UIBase* menu = GlobalCanvas::Instance()->FindUI<UIBase>("MainUI", UILayer::Middle);
   if (!menu || !menu->Object().ActiveInHierarchy()) {
@@ -71,6 +129,13 @@ void Autoplay::TapPlay() {
   menuWait_ += engine::Time::DeltaTime();
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
+  if (!upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
+    upgradeTried_ = true;
+    if (engine::Transform* upgrade = menu->GetTransform().Find("InitialBrick")) {
+      Tap(GlobalCanvas::Instance()->WidgetScreenCenter(upgrade->Object()));
+      return;
+    }
+  }
   engine::Transform* play = menu->GetTransform().Find("PlayBut");
   if (play) Tap(GlobalCanvas::Instance()->WidgetScreenCenter(play->Object()));
 }
@@ -90,7 +155,7 @@ const ItemScript* Autoplay::BetterGateAhead() const {
   for (const ItemScript* gate : manager->itemScripts) {
     const float z = gate->GetTransform().Position().z;
     if (z < carZ || !gate->Object().ActiveInHierarchy() || !gate->Armed()) continue;
-    const int count = car->BrickSum + GateChange(gate->Kind(), car->BrickSum, gate->Value());
+    const int count = GateResult(gate->Kind(), car->BrickSum, gate->Value());
     if (!best || z < bestZ - 0.5f || (std::abs(z - bestZ) <= 0.5f && count > bestCount)) {
       best = gate;
       bestZ = z;
@@ -103,7 +168,7 @@ const ItemScript* Autoplay::BetterGateAhead() const {
 void Autoplay::Steer() {
   const ItemScript* gate = BetterGateAhead();
   if (!gate) return;
-  engine::Transform* model = SceneManger::Instance()->Player->GetTransform().Find("Car")->Child(0);
+  engine::Transform* model = SceneManger::Instance()->Player->Model();
   const float dx = gate->GetTransform().Position().x - model->Position().x;
   const float dt = engine::Time::DeltaTime();
   const glm::vec2 screen = engine::Screen::Size() * 0.5f;
@@ -120,32 +185,56 @@ void Autoplay::Steer() {
     return;
   }
   if (std::abs(dx) < kAim || dt <= 0.0f) return;
-  // The car's model moves by the pointer's travel × frame time × 1.5.
-  pointerX_ += std::clamp(dx / (dt * 1.5f), -kMaxSwipe, kMaxSwipe);
+  // The car's model moves by the pointer's travel × frame time × the car's steering factor.
+  pointerX_ += std::clamp(dx / (dt * Player::SteerFactor()), -kMaxSwipe, kMaxSwipe);
   engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, screen.y}));
   settle_ = 2;
 }
 
-void Autoplay::EndRun(const char* how) {
+bool Autoplay::WatchFinish() {
   SceneManger* manager = SceneManger::Instance();
-  Player* car = manager->Player;
-  if (held_) {
-    engine::Pointer::Queue(At(engine::PointerEvent::Kind::Up, {pointerX_, engine::Screen::Size().y * 0.5f}));
-    held_ = false;
+  const Player* car = manager->Player;
+  if (car->IsJump) {
+    if (!jumped_) {
+      jumped_ = true;
+      tileAtJump_ = manager->EndValue() ? manager->EndValue()->Value : 0;
+    }
+    if (car->GetTransform().Position().y < kUnderwater) sank_ = true;
   }
-  const int gatesLeft = static_cast<int>(manager->itemScripts.size());
-  char line[160];
-  std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d, coins %d",
-                report.size() + 1, how, gatesAtStart_ - gatesLeft, gatesAtStart_ / 2, bricksAtStart_, car->BrickSum,
+  // The run's end hides the counter over the car.
+  return car->BrickText && !car->BrickText->Object().ActiveInHierarchy();
+}
+
+std::string Autoplay::FinishEnding() const {
+  // The run's end sets the car down on the tile reached, or back at the start.
+  SceneManger* manager = SceneManger::Instance();
+  const float past = manager->Player->GetTransform().Position().z - manager->pointEnd.z;
+  const int tile = past > kTileSpacing / 2 ? static_cast<int>(std::lround(past / kTileSpacing)) : 0;
+  const std::string name = "tile " + std::to_string(tile);
+  if (tile == 10 && !sank_) return "cast at " + name;
+  if (sank_) return tile ? "fell in after " + name : "fell in short of the tiles";
+  if (jumped_ && tile > tileAtJump_) return "landed on " + name;
+  return "landed by " + name;
+}
+
+void Autoplay::LetGo() {
+  if (!held_) return;
+  engine::Pointer::Queue(At(engine::PointerEvent::Kind::Up, {pointerX_, engine::Screen::Size().y * 0.5f}));
+  held_ = false;
+}
+
+void Autoplay::EndRun(const std::string& how) {
+  LetGo();
+  const bool finished = finishing_;
+  if (!finished) gatesLeft_ = static_cast<int>(SceneManger::Instance()->itemScripts.size());
+  char line[200];
+  std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, coins %d",
+                report.size() + 1, how.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2, bricksAtStart_,
+                finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "", static_cast<int>(GameTools::Level),
                 static_cast<int>(GameTools::Coin));
   report.emplace_back(line);
   std::printf("%s\n", line);
   std::fflush(stdout);
   driving_ = false;
-  if (std::string_view(how) == "finish") {
-    // Until the finish zone closes runs itself, the bot ends the run the way
-    // the finish does and goes back to the main screen as the end screen would.
-    manager->OpenEndUI();
-    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
-  }
+  finishing_ = false;
 }

@@ -11,7 +11,11 @@ class ItemScript;
 
 /// A bot that plays through the pointer only, as a player would: it taps the
 /// play button on the main screen, steers the car through the better gate of
-/// every pair and writes one line per run. Headless play and tests use it.
+/// every pair, watches the finish and writes one line per run saying how it
+/// ended. When the coins do not buy the initial-brick upgrade and a rewarded ad
+/// is ready, it takes the upgrade for an ad once per visit of the main screen;
+/// it watches rewarded ads to their end and closes every ad with the ad's close
+/// button. Headless play and tests use it.
 class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
@@ -23,11 +27,18 @@ class Autoplay : public engine::Component {
   void Update() override;
 
  private:
+  /// True while an ad or the ad debugger covers the screen (the bot deals with it).
+  bool HandleAds();
   void TapPlay();
   /// A quick tap: press and release queued for the next input steps.
   void Tap(glm::vec2 where);
   void Steer();
-  void EndRun(const char* how);
+  /// Watches the finish run and the jump; true once the run has ended.
+  bool WatchFinish();
+  /// How the finish went, as the car shows it at the run's end.
+  std::string FinishEnding() const;
+  void LetGo();
+  void EndRun(const std::string& how);
   /// The gate of the next armed pair ahead that leaves the car more bricks.
   const ItemScript* BetterGateAhead() const;
 
@@ -36,6 +47,19 @@ class Autoplay : public engine::Component {
   float pointerX_ = 0.0f;
   float menuWait_ = 0.0f;
   int settle_ = 0;
+  int adTapWait_ = 0;
+  bool upgradeTried_ = false;
   int bricksAtStart_ = 0;
   int gatesAtStart_ = 0;
+  int gatesLeft_ = 0;
+  /// The count as the car left the track.
+  int bricksAtFinish_ = 0;
+  bool finishing_ = false;
+  bool jumped_ = false;
+  bool sank_ = false;
+  bool ended_ = false;
+  float endWait_ = 0.0f;
+  std::string ending_;
+  /// The tile reached when the jump began (0: none).
+  int tileAtJump_ = 0;
 };

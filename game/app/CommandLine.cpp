@@ -18,6 +18,12 @@ bool ParseFloat(const std::string& text, float& out) {
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
+// Game seconds of a headless run or a screenshot: a frame count of the 1/60 s step must fit
+// an int. A million seconds is eleven days of play.
+bool ParseGameSeconds(const std::string& text, float& out, bool zeroAllowed) {
+  return ParseFloat(text, out) && (zeroAllowed ? out >= 0 : out > 0) && out <= CommandLine::kLongestRun;
+}
+
 bool ParseU64(const std::string& text, std::uint64_t& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
@@ -28,8 +34,8 @@ const std::vector<Flag>& Flags() {
       {"--help", nullptr, "show this help and exit", [](CommandLine& c, const std::string&) { return c.help = true; }},
       {"--headless", nullptr, "run without a window, with a fixed frame time",
        [](CommandLine& c, const std::string&) { return c.headless = true; }},
-      {"--seconds", "S", "headless: game seconds to run (default 5)",
-       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.seconds) && c.seconds > 0; }},
+      {"--seconds", "S", "headless: game seconds to run (default 5, at most 1000000)",
+       [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.seconds, false); }},
       {"--seed", "N", "seed the game's random numbers (default: from the device)",
        [](CommandLine& c, const std::string& v) {
          std::uint64_t s = 0;
@@ -56,12 +62,16 @@ const std::vector<Flag>& Flags() {
          c.language = v;
          return v == "en" || v == "zh";
        }},
+      {"--dev", nullptr,
+       "a development build: the ad SDK's mediation debugger shows once the SDK is ready, and a window shows "
+       "frame time, FPS, draw calls and physics time",
+       [](CommandLine& c, const std::string&) { return c.dev = true; }},
       {"--assets", "DIR", "the assets folder (default: the build's assets/)",
        [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
       {"--screenshot", "FILE", "render offscreen (no display needed) and write one frame as a PNG",
        [](CommandLine& c, const std::string& v) { return !(c.screenshot = v).empty(); }},
-      {"--at", "SECONDS", "--screenshot: the game time of that frame (default 1)",
-       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.screenshotAt) && c.screenshotAt >= 0; }},
+      {"--at", "SECONDS", "--screenshot: the game time of that frame (default 1, at most 1000000)",
+       [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.screenshotAt, true); }},
       {"--size", "WxH", "--screenshot: the picture's size in pixels (default 540x960)",
        [](CommandLine& c, const std::string& v) {
          const size_t x = v.find('x');
@@ -71,8 +81,6 @@ const std::vector<Flag>& Flags() {
          c.screenshotSize = {static_cast<int>(w), static_cast<int>(h)};
          return true;
        }},
-      {"--dev", nullptr, "development build: a small overlay with frame time, FPS, draw calls and physics time",
-       [](CommandLine& c, const std::string&) { return c.dev = true; }},
   };
   return flags;
 }

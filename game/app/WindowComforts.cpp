@@ -16,6 +16,7 @@
 #include "engine/settings/Settings.h"
 #include "game/app/AudioManager.h"
 #include "game/app/DevOverlay.h"
+#include "game/app/GameSession.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr int kSmallestSide = 200;
 constexpr int kLargestSide = 16384;
 // A frame that took longer (a debugger stop, a dragged window) advances the game by this much only.
 constexpr float kLongestFrame = 0.1f;
+// The exit code when the game stopped because an asset it needs is broken (the error was logged).
+constexpr int kBrokenAssets = 2;
 // How long a paused or minimised window sleeps between looks at its events.
 constexpr int kIdleWaitMilliseconds = 100;
 
@@ -68,9 +71,7 @@ class Pause {
   bool on_ = false;
 };
 
-void RememberWindow(glm::ivec2 windowed, bool fullscreen) {
-  if (!engine::Settings::HasCurrent()) return;
-  engine::Settings& settings = engine::Settings::Current();
+void RememberWindow(engine::Settings& settings, glm::ivec2 windowed, bool fullscreen) {
   if (Plausible(windowed.x) && Plausible(windowed.y)) {
     settings.SetInt(kWidthKey, windowed.x);
     settings.SetInt(kHeightKey, windowed.y);
@@ -80,10 +81,8 @@ void RememberWindow(glm::ivec2 windowed, bool fullscreen) {
 
 }  // namespace
 
-engine::WindowOptions RememberedWindowOptions() {
+engine::WindowOptions RememberedWindowOptions(const engine::Settings& settings) {
   engine::WindowOptions options;
-  if (!engine::Settings::HasCurrent()) return options;
-  const engine::Settings& settings = engine::Settings::Current();
   const int width = settings.GetInt(kWidthKey, options.width);
   const int height = settings.GetInt(kHeightKey, options.height);
   if (Plausible(width) && Plausible(height)) {
@@ -98,8 +97,9 @@ engine::WindowOptions RememberedWindowOptions() {
   return options;
 }
 
-int PlayInWindow(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& window, bool dev) {
-  auto& renderer = scene.AddSystem(std::make_unique<engine::Renderer>(scene, window.Dialect()));
+int PlayInWindow(GameSession& session, engine::Window& window, bool dev) {
+  engine::Scene& scene = session.Scene();
+  auto& renderer = session.AttachRenderer(window.Dialect());
   Pause pause(scene);
   std::optional<DevOverlay> stats;
   if (dev) stats.emplace(scene);
@@ -136,10 +136,10 @@ int PlayInWindow(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& 
 
     const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
     if (stats)
-      stats->Record(std::chrono::duration<float>(now - last).count(), loop.LastPhysicsSeconds(),
+      stats->Record(std::chrono::duration<float>(now - last).count(), session.Loop().LastPhysicsSeconds(),
                     renderer.Stats().drawCalls);
     last = now;
-    loop.RunFrame(dt);
+    if (!session.RunFrame(dt)) return kBrokenAssets;
     window.Present();
     // Some displays claim vsync and return at once (virtual ones, some
     // drivers): the frame sleeps out the rest of the display's period. With a
@@ -148,6 +148,6 @@ int PlayInWindow(engine::Scene& scene, engine::FrameLoop& loop, engine::Window& 
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / window.RefreshRate()));
     std::this_thread::sleep_until(now + period);
   }
-  RememberWindow(windowed, window.Fullscreen());
+  RememberWindow(session.Store(), windowed, window.Fullscreen());
   return 0;
 }

@@ -1,16 +1,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "engine/assets/Resources.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/core/Time.h"
-#include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/PngFile.h"
@@ -18,24 +16,24 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
+#include "engine/settings/DataFolderLock.h"
 #include "engine/settings/Settings.h"
-#include "engine/core/SystemLanguage.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/tween/TweenRunner.h"
-#include "engine/ui/Slider.h"
 #include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
-#include "game/app/GameComponents.h"
-#include "game/app/GameSystems.h"
+#include "game/app/GameSession.h"
 #include "game/app/GameTools.h"
 #include "game/app/WindowComforts.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+#include "platform/adsdk/SdkKey.h"
 
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+// The exit code when the game stopped because an asset it needs is broken (the error was logged).
+constexpr int kBrokenAssets = 2;
 
 int CountObjects(const engine::SceneObject& o) {
   int n = 1;
@@ -44,12 +42,12 @@ int CountObjects(const engine::SceneObject& o) {
 }
 
 // Frames of the fixed headless step up to `at`; only the last one is drawn.
-int Screenshot(engine::Scene& scene, engine::FrameLoop& loop, engine::OffscreenContext& context,
-               const CommandLine& options) {
-  const int frames = std::max(1, static_cast<int>(std::ceil(options.screenshotAt / kHeadlessFrameTime - 1e-4f)));
-  loop.RunFrames(frames - 1, kHeadlessFrameTime);
-  auto& renderer = scene.AddSystem(std::make_unique<engine::Renderer>(scene, context.Dialect()));
-  loop.RunFrame(kHeadlessFrameTime);
+int Screenshot(GameSession& session, engine::OffscreenContext& context, const CommandLine& options) {
+  const int frames = std::max(1, engine::FrameLoop::FramesFor(options.screenshotAt, kHeadlessFrameTime));
+  for (int i = 1; i < frames; ++i)
+    if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
+  auto& renderer = session.AttachRenderer(context.Dialect());
+  if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
   std::string error;
   if (!engine::WritePng(context.ReadPixels(), options.screenshot, error)) {
     std::fprintf(stderr, "slabway: %s\n", error.c_str());
@@ -60,6 +58,23 @@ int Screenshot(engine::Scene& scene, engine::FrameLoop& loop, engine::OffscreenC
               options.screenshot.c_str(), context.Width(), context.Height(), engine::Time::SinceStart(),
               stats.drawCalls, stats.objects, stats.triangles);
   return 0;
+}
+
+// Headless frames for `seconds` of game time; a long run says how far it is
+// every ten minutes of game time. False once an asset turned out broken.
+bool RunHeadless(GameSession& session, float seconds) {
+  constexpr float kReportEvery = 600.0f;
+  const int perReport = engine::FrameLoop::FramesFor(kReportEvery, kHeadlessFrameTime);
+  const int frames = engine::FrameLoop::FramesFor(seconds, kHeadlessFrameTime);
+  for (int i = 1; i <= frames; ++i) {
+    if (!session.RunFrame(kHeadlessFrameTime)) return false;
+    if (i % perReport == 0 && i < frames) {
+      std::printf("slabway: %.0f of %.0f s of game time\n", static_cast<double>(i / perReport) * kReportEvery,
+                  static_cast<double>(seconds));
+      std::fflush(stdout);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,16 +90,16 @@ int main(int argc, char** argv) {
     std::fputs(CommandLine::Usage().c_str(), stdout);
     return 0;
   }
-  if (!options->assetsDir.empty()) engine::Resources::SetRoot(options->assetsDir);
-  if (options->seed) engine::Random::Seed(*options->seed);
-  if (!options->language.empty()) engine::OverrideSystemLanguage(options->language == "zh" ? "ChineseSimplified" : "English");
-  RegisterAllComponents();
-  if (options->mute) engine::AudioDevice::Open(engine::AudioOutput::Silent);
-
-  auto settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
-                                                                  : std::filesystem::path(options->dataDir));
-  engine::Settings::SetCurrent(settings.get());
-
+  const std::filesystem::path dataDir =
+      options->dataDir.empty() ? engine::Settings::DefaultDataDir() : std::filesystem::path(options->dataDir);
+  // One game per data folder: a second one would make every frame of the first wait on its writes.
+  std::string lockError;
+  auto dataLock = engine::DataFolderLock::Acquire(dataDir, lockError);
+  if (!dataLock) {
+    std::fprintf(stderr, "slabway: %s\n", lockError.c_str());
+    return 2;
+  }
+  std::unique_ptr<engine::Settings> settings = engine::Settings::Open(dataDir);
   // The GL context comes before the scene and outlives it: the scene owns the renderer.
   std::unique_ptr<engine::OffscreenContext> offscreen;
   std::unique_ptr<engine::Window> window;
@@ -92,18 +107,27 @@ int main(int argc, char** argv) {
     if (!options->screenshot.empty())
       offscreen = std::make_unique<engine::OffscreenContext>(options->screenshotSize[0], options->screenshotSize[1]);
     else if (!options->headless)
-      window = std::make_unique<engine::Window>(RememberedWindowOptions());
+      window = std::make_unique<engine::Window>(RememberedWindowOptions(*settings));
   } catch (const engine::ContextError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     return 2;
   }
 
-  engine::Scene scene;
-  AddGameSystems(scene);
-  const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
-  if (!main) return 1;
-  main->Instantiate(scene);
-  engine::FrameLoop loop(scene);
+  GameSessionOptions sessionOptions;
+  sessionOptions.assetsDir = options->assetsDir;
+  sessionOptions.seed = options->seed;
+  sessionOptions.language = options->language;
+  sessionOptions.silentAudio = options->mute;
+  sessionOptions.settings = std::move(settings);
+  // The ad network plays by the data folder's settings; with --seed its fills repeat too.
+  sessionOptions.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(
+      platform::adsdk::LocalNetworkSettings::Load(dataDir / platform::adsdk::LocalNetworkSettings::kFileName),
+      options->seed ? *options->seed : std::random_device{}());
+  sessionOptions.adSdkKey = platform::adsdk::ReadSdkKey(dataDir);
+  sessionOptions.developmentBuild = options->dev;
+  GameSession session(std::move(sessionOptions));
+  if (!session.Boot()) return kBrokenAssets;
+  engine::Scene& scene = session.Scene();
   Autoplay* bot = nullptr;
   if (options->autoplay) {
     bot = &scene.CreateObject("Autoplay").AddComponent<Autoplay>();
@@ -112,18 +136,15 @@ int main(int argc, char** argv) {
   if (options->demoRun) {
     // The first frame runs the entry's start-up; then the run starts as the
     // play button would start it, with the boot screen put away.
-    loop.RunFrame(kHeadlessFrameTime);
-    if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) {
-      if (boot->_slider) engine::TweenRunner::Of(scene).Kill(*boot->_slider);
-      boot->Object().SetActive(false);
-    }
+    if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
+    if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
     SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
     SceneManger::Instance()->Show();
   }
 
   try {
-    if (offscreen) return Screenshot(scene, loop, *offscreen, *options);
-    if (window) return PlayInWindow(scene, loop, *window, options->dev);
+    if (offscreen) return Screenshot(session, *offscreen, *options);
+    if (window) return PlayInWindow(session, *window, options->dev);
   } catch (const engine::ShaderError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     return 1;
@@ -132,14 +153,15 @@ int main(int argc, char** argv) {
   if (bot) {
     // A run lasts well under a minute; the cap only stops a bot that got stuck.
     const float cap = 90.0f * static_cast<float>(options->runs) + 10.0f;
-    while (!bot->Done() && engine::Time::SinceStart() < cap) loop.RunFrame(kHeadlessFrameTime);
+    while (!bot->Done() && engine::Time::SinceStart() < cap)
+      if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
     if (!bot->Done()) {
       std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time\n", bot->report.size(),
                    options->runs, cap);
       return 1;
     }
   } else {
-    loop.RunSeconds(options->seconds, kHeadlessFrameTime);
+    if (!RunHeadless(session, options->seconds)) return kBrokenAssets;
   }
   int objects = 0;
   for (const auto& root : scene.Roots()) objects += CountObjects(*root);

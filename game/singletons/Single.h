@@ -4,8 +4,8 @@
 
 namespace SolvForever {
 
-/// Singleton of a plain class, made on first use and kept for the whole
-/// process. T declares `friend class SolvForever::Single<T>;` so that its
+/// Singleton of a plain class, made on first use and kept until the game
+/// session ends (GameSession::DestroySingletons). T declares `friend class SolvForever::Single<T>;` so that its
 /// protected constructor can be reached from here.
 template <class T>
 class Single {
@@ -14,8 +14,9 @@ class Single {
     if (!instance_) instance_.reset(new T());
     return instance_.get();
   }
-  /// Tests only: forget the instance so the next Instance() builds a fresh one.
-  static void ResetForTests() { instance_.reset(); }
+  /// Destroys the instance, so the next Instance() builds a fresh one. The game
+  /// session calls it for every singleton at start-up and teardown.
+  static void DestroyInstance() { instance_.reset(); }
 
  protected:
   Single() = default;

@@ -1,12 +1,17 @@
 #include "game/ui/BootScreenUI.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/DevelopmentBuild.h"
 #include "engine/core/SceneObject.h"
 #include "engine/settings/Settings.h"
+#include "engine/tween/TweenRunner.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTweens.h"
+#include "game/app/AssetCheck.h"
+#include "game/ads/AdsController.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/MediationSdk.h"
+#include "platform/adsdk/SdkKey.h"
 
 namespace {
 
@@ -23,13 +28,24 @@ void FadeMask(float to, std::function<void()> then) {
   if (then) tween.OnComplete(std::move(then));
 }
 
+// The SDK's ready event: the banner goes up and the full-screen placements preload.
+void OnSdkInitialized(const platform::adsdk::SdkConfiguration&) {
+  if (engine::IsDevelopmentBuild()) platform::adsdk::MediationSdk::Current().ShowMediationDebugger();
+  AdsController* ads = AdsController::Instance();
+  ads->Play("banner");
+  ads->LoadAds("interstitial");
+  ads->LoadAds("reward");
+}
+
 }  // namespace
 
 void BootScreenUI::Init() {
   UIBase::Init();
-  engine::Transform* slider = GetTransform().Find("Slider");
-  _slider = slider ? slider->Object().GetComponent<engine::Slider>() : nullptr;
-  if (!_slider) engine::Log::Error("ui: Prefabs/UI/BootScreenUI.json needs a child \"Slider\" with a Slider; fix it");
+  platform::adsdk::MediationSdk& sdk = platform::adsdk::MediationSdk::Current();
+  sdk.SdkInitialized.Add(&OnSdkInitialized);
+  sdk.SetSdkKey(platform::adsdk::ConfiguredSdkKey());
+  sdk.InitializeSdk();
+  _slider = AssetCheck::Find<engine::Slider>(GetTransform(), "Slider", TemplateFile());
 }
 
 void BootScreenUI::Open() {
@@ -51,10 +67,15 @@ void BootScreenUI::Close() {
   });
 }
 
+void BootScreenUI::Dismiss() {
+  if (_slider) engine::TweenRunner::Of(GetScene()).Kill(*_slider);
+  Object().SetActive(false);
+}
+
 void BootScreenUI::PlayOpenAds() {
   engine::Settings& store = engine::Settings::Current();
   if (store.GetInt("IsOnceOpenGame", 0) != 0) {
-    // The opening interstitial is asked of the ads controller here once ads are in the game.
+    AdsController::Instance()->Play("interstitial");
     return;
   }
   store.SetInt("IsOnceOpenGame", 1);

@@ -9,6 +9,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SdlPointerEvents.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 

@@ -1,47 +1,32 @@
 #include "tests/support/game/GameWorld.h"
 
 #include <stdexcept>
-
-#include "engine/assets/Resources.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/input/Pointer.h"
-#include "game/app/BrinGameManager.h"
-#include "game/app/GameComponents.h"
-#include "game/app/GameSystems.h"
-#include "game/app/VibrateController.h"
-#include "game/level/ObjectPool.h"
+#include <utility>
 
 namespace testing_support {
 namespace {
 
-// Plain singletons outlive a test's scene; each world starts them afresh.
-void ResetSingletons() {
-  BrinGameManager::ResetForTests();
-  ObjectPool::ResetForTests();
-  VibrateController::ResetForTests();
+GameSessionOptions WorldOptions(std::unique_ptr<engine::Settings> settings, std::filesystem::path assets,
+                                std::unique_ptr<platform::adsdk::MediationSdk> ads) {
+  GameSessionOptions options;
+  options.assetsDir = std::move(assets);
+  options.seed = GameWorld::kSeed;
+  options.silentAudio = true;
+  options.settings = std::move(settings);
+  options.ads = std::move(ads);
+  return options;
 }
 
 }  // namespace
 
-GameWorld::GameWorld(std::unique_ptr<engine::Settings> store) : settings(std::move(store)) {
-  engine::Settings::SetCurrent(settings.get());
-  engine::Time::Reset();
-  engine::Random::Seed(12345);
-  engine::Pointer::Reset();
-  engine::AudioDevice::Open(engine::AudioOutput::Silent);
-  ResetSingletons();
-  RegisterAllComponents();
-  AddGameSystems(scene);
-}
+GameWorld::GameWorld(std::unique_ptr<engine::Settings> store, std::filesystem::path assets)
+    : session(WorldOptions(std::move(store), std::move(assets), nullptr)) {}
 
-GameWorld::~GameWorld() { ResetSingletons(); }
+GameWorld::GameWorld(std::unique_ptr<engine::Settings> store, std::unique_ptr<platform::adsdk::MediationSdk> ads)
+    : session(WorldOptions(std::move(store), {}, std::move(ads))) {}
 
 void GameWorld::Boot() {
-  const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
-  if (!main) throw std::runtime_error("Scenes/Main did not load");
-  main->Instantiate(scene);
+  if (!session.Boot()) throw std::runtime_error("Scenes/Main did not load");
   Frame();
 }
 
