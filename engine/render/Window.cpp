@@ -142,6 +142,9 @@ bool Window::PollEvents() {
           case SDL_WINDOWEVENT_RESTORED:
             events_.push_back({Kind::Restored});
             break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            events_.push_back({Kind::Exposed});
+            break;
           default:
             break;
         }
@@ -180,8 +183,7 @@ void Window::SetFullscreen(bool fullscreen) {
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log::Warning(std::string("render: the window cannot go ") + (fullscreen ? "fullscreen" : "back from fullscreen") +
                  " (SDL: " + SDL_GetError() + ")");
-  const glm::ivec2 drawable = DrawableSize();
-  Screen::SetSize(drawable.x, drawable.y);
+  // The new size arrives as a size change once the window manager has done it.
 }
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }

@@ -30,6 +30,8 @@ struct WindowEvent {
     FocusGained,
     Minimized,
     Restored,
+    /// The window's picture was lost (uncovered, moved between screens): draw it again.
+    Exposed,
     /// The phone sent the app to the background, or brought it back.
     Background,
     Foreground,

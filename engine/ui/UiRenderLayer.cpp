@@ -44,6 +44,23 @@ UiRenderLayer::UiRenderLayer(Scene& scene) : RenderLayer(scene) {
 
 UiRenderLayer::~UiRenderLayer() = default;
 
+void UiRenderLayer::AddToDigest(FrameDigest& digest) const {
+  digest.AddAll(list_.sprites);
+  digest.AddAll(list_.texts);
+  digest.AddAll(list_.views);
+  for (const std::vector<UiBatch>* batches : {&list_.scene, &list_.overlay}) {
+    digest.Add(batches->size());
+    for (const UiBatch& b : *batches) {
+      digest.Add(b.kind);
+      digest.Add(b.sprite);
+      digest.Add(b.font);
+      digest.Add(b.first);
+      digest.Add(b.count);
+      digest.Add(b.view);
+    }
+  }
+}
+
 void UiRenderLayer::Build(const RenderFrame& frame) {
   tree_.Build(LayerScene());
   list_.Clear();

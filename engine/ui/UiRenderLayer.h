@@ -21,6 +21,7 @@ class UiRenderLayer : public RenderLayer {
   void Build(const RenderFrame& frame) override;
   void DrawInScene(const RenderFrame& frame, gl::Dialect dialect) override;
   void DrawOverlay(const RenderFrame& frame, gl::Dialect dialect) override;
+  void AddToDigest(FrameDigest& digest) const override;
 
   /// What the last frame built.
   const UiDrawList& LastList() const { return list_; }

@@ -22,6 +22,7 @@
 #include "game/app/MainScene.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
+#include "game/player/Brick.h"
 #include "game/services/PlatformServices.h"
 #include "game/services/RemoteConfigManager.h"
 #include "platform/adsdk/LocalAdNetwork.h"
@@ -71,6 +72,7 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
   platform::adsdk::SetConfiguredSdkKey(options.adSdkKey.empty() ? std::string(platform::adsdk::DevelopmentSdkKey())
                                                                 : options.adSdkKey);
   engine::SetDevelopmentBuild(options.developmentBuild);
+  Brick::ResetShades();
   if (options.silentAudio && !engine::AudioDevice::IsSilent())
     engine::AudioDevice::Open(engine::AudioOutput::Silent);
   else if (!options.silentAudio && engine::AudioDevice::IsSilent())

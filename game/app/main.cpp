@@ -22,7 +22,7 @@
 #include "game/app/CommandLine.h"
 #include "game/app/GameSession.h"
 #include "game/app/GameTools.h"
-#include "game/app/WindowComforts.h"
+#include "game/app/WindowPlay.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"

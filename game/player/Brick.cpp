@@ -37,8 +37,7 @@ glm::vec4 Brick::OwnShade(glm::vec4 color) {
   // one by one. Taken from the order the bricks are made in (golden-ratio
   // steps spread neighbours apart), not from the game's random numbers,
   // which seeded runs replay.
-  static int made = 0;
-  const float n = static_cast<float>(made++);
+  const float n = static_cast<float>(made_++);
   const float light = 0.9f + 0.18f * glm::fract(n * 0.618034f);
   const float warm = 0.94f + 0.12f * glm::fract(n * 0.414214f + 0.5f);
   return glm::vec4(glm::min(glm::vec3(color.r * light, color.g * light * warm, color.b * light), 1.0f), color.a);
