@@ -1,6 +1,7 @@
 #include "engine/ui/UiComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/StringTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -129,6 +130,10 @@ ComponentBuilder TextLabelLoader(FieldReader& f) {
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   f.Read("text", text);
+  std::string key;
+  f.Read("key", key);
+  if (!key.empty() && !StringTable::Has(key))
+    f.Invalid("key", "\"" + key + "\" is not in the string table (" + StringTable::kPath + ".json)");
   f.Read("font", fontPath);
   f.Read("fontSize", fontSize);
   f.Read("color", color);
@@ -155,7 +160,8 @@ ComponentBuilder TextLabelLoader(FieldReader& f) {
             label.SetColor(color);
             label.SetOutline(outline, outlineColor);
             label.SetAlignment(align, verticalAlign);
-            label.SetText(text);
+            // A key's text is looked up as the label is made, in the language the game speaks then.
+            label.SetText(key.empty() ? text : StringTable::Get(key));
           },
           {}};
 }

@@ -1,6 +1,7 @@
 #include "game/app/BrinGameManager.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/StringTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SystemLanguage.h"
 #include "engine/render/Screen.h"
@@ -21,6 +22,8 @@ BrinGameManager::BrinGameManager() : AdsData(std::make_unique<::AdsData>()) {
   const std::string language = engine::SystemLanguage();
   IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
   LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
+  // Every text from here on is in the game's language (English for any but Chinese).
+  engine::StringTable::SetLanguage(IsChineseLanguage ? "zh" : "en");
 }
 
 void BrinGameManager::Init() {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/StringTable.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/DevelopmentBuild.h"
 #include "engine/core/MainThreadDispatcher.h"
@@ -65,7 +66,7 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
                                                             : "English");
   engine::Time::Reset();
   engine::Pointer::Reset();
-  engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+  engine::Screen::SetSize(options.screenWidth, options.screenHeight);
   engine::MainThreadDispatcher::DiscardPending();
   engine::Settings::SetCurrent(nullptr);
   platform::adsdk::MediationSdk::SetCurrent(nullptr);
@@ -73,6 +74,7 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
                                                                 : options.adSdkKey);
   engine::SetDevelopmentBuild(options.developmentBuild);
   Brick::ResetShades();
+  engine::StringTable::SetLanguage(engine::StringTable::kFallbackLanguage);
   if (options.silentAudio && !engine::AudioDevice::IsSilent())
     engine::AudioDevice::Open(engine::AudioOutput::Silent);
   else if (!options.silentAudio && engine::AudioDevice::IsSilent())

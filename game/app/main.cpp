@@ -117,6 +117,13 @@ int main(int argc, char** argv) {
   sessionOptions.assetsDir = options->assetsDir;
   sessionOptions.seed = options->seed;
   sessionOptions.language = options->language;
+  if (offscreen) {
+    sessionOptions.screenWidth = offscreen->Width();
+    sessionOptions.screenHeight = offscreen->Height();
+  } else if (window) {
+    sessionOptions.screenWidth = window->DrawableSize().x;
+    sessionOptions.screenHeight = window->DrawableSize().y;
+  }
   sessionOptions.silentAudio = options->mute;
   sessionOptions.settings = std::move(settings);
   // The ad network plays by the data folder's settings; with --seed its fills repeat too.
