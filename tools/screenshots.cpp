@@ -112,12 +112,9 @@ int main(int argc, char** argv) {
         Run(s, 1.5f);
       });
       ok &= shooter.Shoot("rewarded", size, language, [](GameSession& s) {
-        Run(s, 3.5f);
-        StartRun(s);
-        Player* car = SceneManger::Instance()->Player;
-        car->AddBrick(-car->BrickSum);
-        Run(s, 1.5f);
-        Click("ContinueUI", "ContinueBut");
+        // An upgrade the player cannot afford is paid for with a rewarded video.
+        Run(s, 4.5f);
+        Click("MainUI", "GoldIncome");
         Run(s, 1.5f);
       });
       ok &= shooter.Shoot("pause", size, language, [](GameSession& s) {

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SystemLanguage.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/LocalAdScreens.h"
@@ -52,5 +53,7 @@ void BrinGameManager::AdsInit() {
   if (!banner || !top) return;
   engine::SceneObject& clone = banner->Instantiate(*engine::Scene::Active(), top);
   if (auto* rect = clone.GetComponent<engine::RectTransform>()) rect->SetHeight(BannerHeight(engine::Screen::Height()));
+  // The placeholder's word ("AD") in the game's language.
+  if (auto* image = clone.GetComponent<engine::Image>()) image->SetSprite("Sprite/Banner" + LanguageImageID);
   AdsController::Instance()->BannerImage = &clone;
 }

@@ -36,6 +36,10 @@ class UIBase : public engine::Component {
  protected:
   /// The file of the screen's template ("Prefabs/UI/" + its name + ".json"), for error lines.
   std::string TemplateFile() const;
+  /// Shows the localised `sprite` (SetLanguage) on the Image at `path` under
+  /// the screen: a picture with words in it, in the game's language. Without
+  /// the image (a look only) the screen goes on; the line names the piece.
+  void ShowLocalised(std::string_view path, const std::string& sprite);
 
   engine::CanvasGroup* canvasGroup = nullptr;
 };
