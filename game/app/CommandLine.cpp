@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string_view>
 
 namespace {
 
@@ -31,10 +33,13 @@ bool ParseU64(const std::string& text, std::uint64_t& out) {
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {"--help", nullptr, "show this help and exit", [](CommandLine& c, const std::string&) { return c.help = true; }},
+      {"--help", nullptr, "show this help and exit (also -h)",
+       [](CommandLine& c, const std::string&) { return c.help = true; }},
+      {"--version", nullptr, "show the game's version and exit",
+       [](CommandLine& c, const std::string&) { return c.version = true; }},
       {"--headless", nullptr, "run without a window, with a fixed frame time",
        [](CommandLine& c, const std::string&) { return c.headless = true; }},
-      {"--seconds", "S", "headless: game seconds to run (default 5, at most 1000000)",
+      {"--seconds", "S", "--headless: game seconds to run (default 5, at most 1000000); not with --autoplay",
        [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.seconds, false); }},
       {"--seed", "N", "seed the game's random numbers (default: from the device)",
        [](CommandLine& c, const std::string& v) {
@@ -89,41 +94,60 @@ const std::vector<Flag>& Flags() {
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   CommandLine result;
-  bool atGiven = false;
-  bool sizeGiven = false;
+  std::set<std::string_view> given;
   for (size_t i = 0; i < args.size(); ++i) {
+    // "--flag value" or "--flag=value"; -h is --help.
+    std::string name = args[i] == "-h" ? "--help" : args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      inlineValue = name.substr(equals + 1);
+      name.resize(equals);
+    }
     const Flag* flag = nullptr;
     for (const auto& f : Flags())
-      if (args[i] == f.name) flag = &f;
+      if (name == f.name) flag = &f;
     if (!flag) {
       error = "unknown option \"" + args[i] + "\"";
       return std::nullopt;
     }
     std::string value;
+    if (!flag->value && inlineValue) {
+      error = std::string(flag->name) + " takes no value";
+      return std::nullopt;
+    }
     if (flag->value) {
-      if (i + 1 >= args.size()) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
         error = std::string(flag->name) + " needs a value (" + flag->value + ")";
         return std::nullopt;
       }
-      value = args[++i];
     }
     if (!flag->apply(result, value)) {
       error = "bad value \"" + value + "\" for " + flag->name + " (" + flag->help + ")";
       return std::nullopt;
     }
-    atGiven = atGiven || std::string_view(flag->name) == "--at";
-    sizeGiven = sizeGiven || std::string_view(flag->name) == "--size";
+    given.insert(flag->name);
   }
-  if (atGiven && result.screenshot.empty()) {
-    error = "--at only goes with --screenshot FILE";
+  // A flag that would be ignored is refused, so that nobody waits for what will not happen.
+  const auto refuse = [&](const char* flag, const char* why) {
+    if (!given.contains(flag)) return false;
+    error = std::string(flag) + " " + why;
+    return true;
+  };
+  if ((result.screenshot.empty() && refuse("--at", "only goes with --screenshot FILE")) ||
+      (result.screenshot.empty() &&
+       refuse("--size", "only goes with --screenshot FILE (a window remembers the size it was left at)")) ||
+      (!result.autoplay && refuse("--runs", "only goes with --autoplay")) ||
+      (result.autoplay && refuse("--seconds", "does not go with --autoplay: the bot plays --runs whole runs")) ||
+      (!result.headless && refuse("--seconds", "only goes with --headless (a window plays until it is closed)")))
     return std::nullopt;
-  }
-  if (sizeGiven && result.screenshot.empty()) {
-    error = "--size only goes with --screenshot FILE (a window remembers the size it was left at)";
-    return std::nullopt;
-  }
   return result;
 }
+
+std::string CommandLine::Version() { return std::string("slabway ") + SLABWAY_VERSION; }
 
 std::string CommandLine::Usage() {
   std::string text =

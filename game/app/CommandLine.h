@@ -12,6 +12,7 @@ struct CommandLine {
   static constexpr float kLongestRun = 1.0e6f;
 
   bool help = false;
+  bool version = false;
   bool headless = false;
   float seconds = 5.0f;  // headless run length
   std::optional<std::uint64_t> seed;
@@ -30,4 +31,6 @@ struct CommandLine {
   /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage();
+  /// "slabway 1.2.3": the build's version.
+  static std::string Version();
 };

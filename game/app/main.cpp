@@ -32,7 +32,10 @@
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
-// The exit code when the game stopped because an asset it needs is broken (the error was logged).
+// Exit codes: a failure while running (no display, no GL, the data folder in use) is 1; a bad
+// command line, and a game stopped because an asset it needs is broken (the error was logged), 2.
+constexpr int kRuntimeFailure = 1;
+constexpr int kUsageError = 2;
 constexpr int kBrokenAssets = 2;
 
 int CountObjects(const engine::SceneObject& o) {
@@ -51,7 +54,7 @@ int Screenshot(GameSession& session, engine::OffscreenContext& context, const Co
   std::string error;
   if (!engine::WritePng(context.ReadPixels(), options.screenshot, error)) {
     std::fprintf(stderr, "slabway: %s\n", error.c_str());
-    return 1;
+    return kRuntimeFailure;
   }
   const auto& stats = renderer.Stats();
   std::printf("slabway: wrote %s (%dx%d, the frame at %.2f s: %d draw calls, %d objects, %d triangles)\n",
@@ -84,10 +87,14 @@ int main(int argc, char** argv) {
   auto options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
     std::fprintf(stderr, "slabway: %s\n\n%s", error.c_str(), CommandLine::Usage().c_str());
-    return 2;
+    return kUsageError;
   }
   if (options->help) {
     std::fputs(CommandLine::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("%s\n", CommandLine::Version().c_str());
     return 0;
   }
   const std::filesystem::path dataDir =
@@ -97,7 +104,7 @@ int main(int argc, char** argv) {
   auto dataLock = engine::DataFolderLock::Acquire(dataDir, lockError);
   if (!dataLock) {
     std::fprintf(stderr, "slabway: %s\n", lockError.c_str());
-    return 2;
+    return kRuntimeFailure;
   }
   std::unique_ptr<engine::Settings> settings = engine::Settings::Open(dataDir);
   // The GL context comes before the scene and outlives it: the scene owns the renderer.
@@ -110,7 +117,7 @@ int main(int argc, char** argv) {
       window = std::make_unique<engine::Window>(RememberedWindowOptions(*settings));
   } catch (const engine::ContextError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
-    return 2;
+    return kRuntimeFailure;
   }
 
   GameSessionOptions sessionOptions;
@@ -154,7 +161,7 @@ int main(int argc, char** argv) {
     if (window) return PlayInWindow(session, *window, options->dev);
   } catch (const engine::ShaderError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
-    return 1;
+    return kRuntimeFailure;
   }
 
   if (bot) {
@@ -165,7 +172,7 @@ int main(int argc, char** argv) {
     if (!bot->Done()) {
       std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time\n", bot->report.size(),
                    options->runs, cap);
-      return 1;
+      return kRuntimeFailure;
     }
   } else {
     if (!RunHeadless(session, options->seconds)) return kBrokenAssets;
