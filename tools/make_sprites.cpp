@@ -504,6 +504,23 @@ void InitialBrickIcon(Canvas& c, float cx, float cy) {
   Fill(c, plus, {1, 1, 1, 1});
 }
 
+// The desktop icon: a stack of bricks on a sky-blue tile.
+Canvas Icon() {
+  Canvas c(256, 256);
+  const Sdf tile = RoundRect(8, 8, 248, 248, 48);
+  Shadow(c, tile, 0, 4, 6, {0, 0, 0, 0.3f});
+  Fill(c, Grow(tile, 4), Hex(0x1D2B4F));
+  Fill(c, tile, Vertical(8, Hex(0x9FE3FF), 248, Hex(0x2F9BEA)));
+  Gloss(c, tile, 8, 14, 110, 0.35f);
+  const float w = 62, h = 30, gap = 4;
+  for (int row = 0; row < 4; ++row) {
+    const int count = row % 2 ? 2 : 3;
+    const float rowWidth = count * w + (count - 1) * gap;
+    for (int i = 0; i < count; ++i) Brick(c, 128 - rowWidth / 2 + i * (w + gap), 200 - (row + 1) * (h + gap), w, h);
+  }
+  return c;
+}
+
 Canvas PlayButton() {
   // No word is baked in: the game writes the localised label in the space right of the triangle.
   Canvas c(420, 150);
@@ -794,6 +811,7 @@ int main(int argc, char** argv) {
   sprites.push_back({"Banner_en", Banner(font, "AD")});
   sprites.push_back({"Banner_cn", Banner(chinese, "广告")});
   sprites.push_back({"White", White()});
+  sprites.push_back({"Icon", Icon()});
 
   for (const Sprite& s : sprites) {
     const std::filesystem::path path = dir / (s.name + ".png");

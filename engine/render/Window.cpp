@@ -188,4 +188,14 @@ void Window::SetFullscreen(bool fullscreen) {
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 
+void Window::SetIcon(const ImageData& image) {
+  if (image.width <= 0 || image.height <= 0) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                         image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace engine

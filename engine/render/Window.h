@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/assets/ImageData.h"
 #include "engine/render/GlDialect.h"
 
 struct SDL_Window;
@@ -75,6 +76,8 @@ class Window {
   /// Frames a second of the display the window is on; 60 when it does not say.
   int RefreshRate() const;
   bool Minimized() const;
+  /// The picture the desktop shows for the window (its task bar, its title).
+  void SetIcon(const ImageData& image);
   /// Fullscreen at the desktop's resolution, or back to the window.
   void SetFullscreen(bool fullscreen);
   bool Fullscreen() const;

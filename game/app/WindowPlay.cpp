@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Pointer.h"
@@ -39,6 +40,7 @@ WindowPlay::WindowPlay(GameSession& session, engine::Window& window, bool dev)
       last_(Clock::now()) {
   if (dev) stats_.emplace(session.Scene());
   renderer_.SetSkipUnchangedFrames(true);
+  if (const engine::ImageData* icon = engine::Resources::LoadImage("Sprite/Icon")) window.SetIcon(*icon);
 }
 
 bool WindowPlay::Step() {
