@@ -10,7 +10,11 @@
 namespace engine {
 
 namespace {
-bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-4f))); }
+// Relative: a canvas seen through a camera is scaled by small numbers (0.0156 world units a
+// canvas unit), where a fixed tolerance would miss a whole resize.
+bool Near(glm::vec3 a, glm::vec3 b) {
+  return glm::all(glm::lessThanEqual(glm::abs(a - b), 1e-5f * glm::max(glm::abs(a), glm::abs(b)) + 1e-7f));
+}
 }  // namespace
 
 void Canvas::SetCamera(Camera* camera) { camera_ = camera; }
