@@ -166,7 +166,14 @@ bool Window::PollEvents() {
   return !quit_;
 }
 
-void Window::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+void Window::WaitForEvent(int milliseconds) {
+  // Waiting without taking the event (a null event) left the next poll blind
+  // to it: the tap that ends a pause counted a turn late. The event is taken
+  // and put back for PollEvents; the queue was empty while waiting, so it
+  // keeps its place.
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, milliseconds) == 1) SDL_PushEvent(&e);
+}
 
 int Window::RefreshRate() const {
   SDL_DisplayMode mode;
