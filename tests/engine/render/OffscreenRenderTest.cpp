@@ -141,3 +141,35 @@ TEST(OffscreenRender, ABevelledBoxDarkensAlongItsEdgesOnlyAndIsABatchOfItsOwn) {
   EXPECT_LT(at(bevelledAt + edge).r, at(bevelledAt + middle).r * 3 / 4)
       << Str(at(bevelledAt + edge)) << " at the edge, " << Str(at(bevelledAt + middle)) << " in the middle";
 }
+
+TEST(OffscreenRender, AnUnchangedFrameIsLeftUndrawnWhenAskedAndAnyChangeDrawsAgain) {
+  OffscreenContext context(90, 160);
+  Scene scene;
+  auto& renderer = scene.AddSystem(std::make_unique<Renderer>(scene, context.Dialect()));
+  renderer.SetSkipUnchangedFrames(true);
+  FrameLoop loop(scene);
+  AddCamera(scene, {0, 0, -6});
+  AddSun(scene, {40, 20, 0});
+  MeshRenderer& box = AddMesh(scene, BuiltinMesh::Box, {0, 0, 0}, glm::vec3(1.5f), {0.9f, 0.1f, 0.1f, 1});
+  WorldText& label = AddText(scene, "1", {0, -1.5f, -0.01f}, 1.0f, {0, 0, 0, 1});
+  const auto drew = [&] {
+    loop.RunFrame(1.0f / 60.0f);
+    return renderer.Drew();
+  };
+  EXPECT_TRUE(drew()) << "the first frame";
+  EXPECT_FALSE(drew()) << "nothing changed";
+  box.GetTransform().SetPosition({0.01f, 0, 0});
+  EXPECT_TRUE(drew()) << "a mesh moved";
+  EXPECT_FALSE(drew());
+  box.material.color.g = 0.2f;
+  EXPECT_TRUE(drew()) << "a colour changed";
+  label.SetText("2");
+  EXPECT_TRUE(drew()) << "a text changed";
+  Screen::SetSize(100, 160);
+  EXPECT_TRUE(drew()) << "the screen was resized";
+  Screen::SetSize(90, 160);
+  EXPECT_TRUE(drew());
+  renderer.Redraw();
+  EXPECT_TRUE(drew()) << "the window lost its picture";
+  EXPECT_FALSE(drew());
+}
