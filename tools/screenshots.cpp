@@ -16,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/PngFile.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "game/app/GamePause.h"
 #include "game/app/GameSession.h"
@@ -49,6 +50,11 @@ class Shooter {
     options.silentAudio = true;
     options.screenWidth = size.width;
     options.screenHeight = size.height;
+    // A store on disk, as a player's (an in-memory one shows "progress cannot be saved"); a fresh
+    // one for every picture, so each is a first launch.
+    const std::filesystem::path data = out_ / ".data";
+    std::filesystem::remove_all(data);
+    options.settings = engine::Settings::Open(data);
     GameSession session(std::move(options));
     if (!session.Boot()) return false;
     session.RunFrame(kFrame);
@@ -142,5 +148,6 @@ int main(int argc, char** argv) {
         Run(s, 0.3f);
       });
   }
+  std::filesystem::remove_all(out / ".data");
   return ok ? 0 : 1;
 }

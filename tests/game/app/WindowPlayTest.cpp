@@ -55,6 +55,10 @@ SDL_Event Key(SDL_Keycode key) {
 class WindowPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // SDL unloads the GL driver with its last window; this extra hold keeps it loaded until
+    // exit, so that the leak checker can still name (and the suppressions skip) its allocations.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
     window = std::make_unique<engine::Window>();
     Boot();
   }
