@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/deps.sh
-jobs=$(nproc)
+# SLABWAY_JOBS caps the parallel jobs on a shared machine; all cores otherwise.
+jobs=${SLABWAY_JOBS:-$(nproc)}
 
 build() {  # build <dir> <cmake options...>
   local dir=$1

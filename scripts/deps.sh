@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libegl-dev libgl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri
   libopenal-dev libvorbis-dev libfreetype-dev
   libcpp-httplib-dev libssl-dev
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei  # for tools/make_sprites; the game ships its fonts in assets/
   xvfb xauth
 )
 

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// For the words baked into the Chinese sprites.
+constexpr const char* kChineseFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct Color {
   float r = 0, g = 0, b = 0, a = 1;  // straight alpha, 0..1
@@ -258,7 +260,10 @@ class Font {
   explicit Font(const char* path) {
     std::ifstream in(path, std::ios::binary);
     bytes_.assign(std::istreambuf_iterator<char>(in), {});
-    ok_ = !bytes_.empty() && stbtt_InitFont(&info_, reinterpret_cast<const unsigned char*>(bytes_.data()), 0) != 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+    // The first face of a collection (.ttc) or the only one of a .ttf.
+    const int offset = bytes_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+    ok_ = offset >= 0 && stbtt_InitFont(&info_, data, offset) != 0;
   }
   bool Ok() const { return ok_; }
   const stbtt_fontinfo& Info() const { return info_; }
@@ -275,9 +280,10 @@ class TextField {
  public:
   static constexpr float kReach = 32.0f;  // distances beyond this saturate
 
-  TextField(const Font& font, const std::string& text, float pixelHeight, float centreX, float baselineY, int width,
+  TextField(const Font& font, const std::string& utf8, float pixelHeight, float centreX, float baselineY, int width,
             int height)
       : width_(width), height_(height), d_(static_cast<size_t>(width) * height, kReach) {
+    const std::u32string text = Decode(utf8);
     const stbtt_fontinfo& info = font.Info();
     const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
     float advance = 0;
@@ -313,6 +319,20 @@ class TextField {
   }
 
   float WidthInPixels() const { return width_in_pixels_; }
+
+  // UTF-8 to code points (the texts are our own, so well formed).
+  static std::u32string Decode(const std::string& utf8) {
+    std::u32string out;
+    for (size_t i = 0; i < utf8.size();) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t c = length == 1 ? b : b & (0x7F >> length);
+      for (int k = 1; k < length && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      out.push_back(c);
+      i += static_cast<size_t>(length);
+    }
+    return out;
+  }
 
   // Pixel centres hold the samples, so the field at (x, y) interpolates around (x - 0.5, y - 0.5).
   float operator()(float x, float y) const {
@@ -488,6 +508,23 @@ void InitialBrickIcon(Canvas& c, float cx, float cy) {
   Fill(c, plus, {1, 1, 1, 1});
 }
 
+// The desktop icon: a stack of bricks on a sky-blue tile.
+Canvas Icon() {
+  Canvas c(256, 256);
+  const Sdf tile = RoundRect(8, 8, 248, 248, 48);
+  Shadow(c, tile, 0, 4, 6, {0, 0, 0, 0.3f});
+  Fill(c, Grow(tile, 4), Hex(0x1D2B4F));
+  Fill(c, tile, Vertical(8, Hex(0x9FE3FF), 248, Hex(0x2F9BEA)));
+  Gloss(c, tile, 8, 14, 110, 0.35f);
+  const float w = 62, h = 30, gap = 4;
+  for (int row = 0; row < 4; ++row) {
+    const int count = row % 2 ? 2 : 3;
+    const float rowWidth = count * w + (count - 1) * gap;
+    for (int i = 0; i < count; ++i) Brick(c, 128 - rowWidth / 2 + i * (w + gap), 200 - (row + 1) * (h + gap), w, h);
+  }
+  return c;
+}
+
 Canvas PlayButton() {
   // No word is baked in: the game writes the localised label in the space right of the triangle.
   Canvas c(420, 150);
@@ -541,7 +578,8 @@ Canvas LevelPanel() {
   return c;
 }
 
-Canvas Title(const Font& font) {
+// The game's name on its slab road; `size` fits the word to the 600-pixel sprite.
+Canvas Title(const Font& font, const std::string& name, float size) {
   Canvas c(600, 220);
   // The word sits on a gentle arch, the way casual-game logos smile.
   const float archDepth = 16.0f;
@@ -549,7 +587,7 @@ Canvas Title(const Font& font) {
     const float t = (x - 300.0f) / 300.0f;
     return archDepth * t * t;
   };
-  const Sdf flat = Text(font, "Slabway", 124, 300, 120, c);
+  const Sdf flat = Text(font, name, size, 300, 120, c);
   const Sdf word = [flat, arch](float x, float y) { return flat(x, y - arch(x)); };
 
   // A slab road of bricks runs under the word, following its curve.
@@ -685,11 +723,11 @@ Canvas DivideSign() {
   return c;
 }
 
-Canvas Banner(const Font& font) {
+Canvas Banner(const Font& font, const std::string& word) {
   Canvas c(720, 100);
   Fill(c, RoundRect(-10, 0, 730, 110, 0), Vertical(0, Hex(0xC4C7CC), 100, Hex(0xA9ADB3)));
   Fill(c, RoundRect(-10, 0, 730, 3, 0), Hex(0x8D9197));
-  Fill(c, Text(font, "AD", 44, 360, 66, c), {1, 1, 1, 0.45f});
+  Fill(c, Text(font, word, 44, 360, 66, c), {1, 1, 1, 0.45f});
   return c;
 }
 
@@ -851,7 +889,7 @@ Canvas Preview(const std::vector<Sprite>& sprites, const Font& font) {
   put("CoinPanel", 540, 210);
   put("Coin", 410, 210);
   Label(c, font, "1250", 40, 560, 225);
-  put("Title", 360, 380);
+  put("Title_en", 360, 380);
   put("PlayBut", 360, 700);
   Label(c, font, "PLAY", 56, 400, 713);
   put("Goldincome", 200, 960);
@@ -859,7 +897,7 @@ Canvas Preview(const std::vector<Sprite>& sprites, const Font& font) {
   Label(c, font, "230", 38, 214, 960 - 170 + 287);
   put("InitialbrickAds", 520, 960);
   Label(c, font, "LV.1", 34, 520, 956 - 170 + 60);
-  put("Banner", 360, 1230);
+  put("Banner_en", 360, 1230);
   return c;
 }
 
@@ -875,6 +913,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_sprites: cannot read the font %s (install fonts-dejavu-core)\n", kFontPath);
     return 1;
   }
+  const Font chinese(kChineseFontPath);
+  if (!chinese.Ok()) {
+    std::fprintf(stderr, "make_sprites: cannot read the font %s (install fonts-wqy-microhei)\n", kChineseFontPath);
+    return 1;
+  }
   const std::filesystem::path dir = std::filesystem::path(argv[1]) / "Sprite";
   std::filesystem::create_directories(dir);
 
@@ -887,7 +930,9 @@ int main(int argc, char** argv) {
   sprites.push_back({"Coin", CoinSprite()});
   sprites.push_back({"CoinPanel", CounterPanel(Hex(0xFFD54A))});
   sprites.push_back({"LevelPanel", LevelPanel()});
-  sprites.push_back({"Title", Title(font)});
+  // Sprites with words in them come in each language ("_en", "_cn"), picked by the game's language.
+  sprites.push_back({"Title_en", Title(font, "Slabway", 124)});
+  sprites.push_back({"Title_cn", Title(chinese, "砖块大道", 116)});
   sprites.push_back({"BootBackground", BootBackground()});
   sprites.push_back({"SliderBack", SliderBack()});
   sprites.push_back({"SliderFill", SliderFill()});
@@ -896,7 +941,8 @@ int main(int argc, char** argv) {
   sprites.push_back({"ButtonAds", Button(true)});
   sprites.push_back({"Board", Board()});
   sprites.push_back({"DivideSign", DivideSign()});
-  sprites.push_back({"Banner", Banner(font)});
+  sprites.push_back({"Banner_en", Banner(font, "AD")});
+  sprites.push_back({"Banner_cn", Banner(chinese, "广告")});
   sprites.push_back({"White", White()});
   sprites.push_back({"ButtonCollect", Button(false, kBlue)});
   sprites.push_back({"EndRibbon", Ribbon()});
@@ -904,6 +950,7 @@ int main(int argc, char** argv) {
   sprites.push_back({"TileBadge", TileBadge()});
   sprites.push_back({"TimesThree", TimesThree(font)});
   sprites.push_back({"KeepBricks", KeepBricks()});
+  sprites.push_back({"Icon", Icon()});
 
   for (const Sprite& s : sprites) {
     const std::filesystem::path path = dir / (s.name + ".png");

@@ -11,10 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
 
-#ifndef SLABWAY_DEFAULT_ASSETS
-#define SLABWAY_DEFAULT_ASSETS "assets"
-#endif
-
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -23,7 +19,7 @@ using nlohmann::json;
 namespace {
 
 struct Caches {
-  fs::path root = SLABWAY_DEFAULT_ASSETS;
+  fs::path root = Resources::DefaultRoot();
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
   std::map<std::string, std::unique_ptr<json>, std::less<>> jsons;
   std::map<std::string, std::unique_ptr<ImageData>, std::less<>> images;
@@ -70,7 +66,25 @@ void Resources::SetRoot(fs::path folder) {
 
 const fs::path& Resources::Root() { return State().root; }
 
-fs::path Resources::DefaultRoot() { return SLABWAY_DEFAULT_ASSETS; }
+fs::path Resources::FindAssetsFrom(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::path dir = folder; !dir.empty(); dir = dir.parent_path()) {
+    for (const fs::path& candidate : {dir / "assets", dir / "share" / "slabway" / "assets"})
+      if (fs::is_regular_file(candidate / kMarker, ec)) return candidate;
+    if (dir == dir.parent_path()) break;
+  }
+  return {};
+}
+
+fs::path Resources::DefaultRoot() {
+  static const fs::path root = [] {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    fs::path found = ec ? fs::path() : FindAssetsFrom(program.parent_path());
+    return found.empty() ? fs::path("assets") : fs::weakly_canonical(found, ec);
+  }();
+  return root;
+}
 
 void Resources::ClearCache() {
   Caches& s = State();

@@ -22,8 +22,16 @@ class Resources {
   /// The assets folder; clears every cache.
   static void SetRoot(std::filesystem::path folder);
   static const std::filesystem::path& Root();
-  /// The assets folder the build was made with (the source tree's `assets/`).
+  /// The game's own assets folder, found from where the running program is:
+  /// FindAssetsFrom its folder (a build folder links the source tree's
+  /// `assets/`; an installed copy has `share/slabway/assets` beside `bin/`).
+  /// "assets" in the working folder when there is none.
   static std::filesystem::path DefaultRoot();
+  /// The first of `folder` and its parents that holds an assets folder, as
+  /// `assets/` or `share/slabway/assets/` (one with kMarker in it); empty if none does.
+  static std::filesystem::path FindAssetsFrom(const std::filesystem::path& folder);
+  /// The file every assets folder of the game has.
+  static constexpr const char* kMarker = "Fonts/DejaVuSans.ttf";
 
   /// The file for a resource path plus extension, or nullopt (error line logged)
   /// when refused. Does not check that the file exists.

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/Voice.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -12,7 +13,20 @@
 namespace engine {
 
 AudioSource::AudioSource() = default;
-AudioSource::~AudioSource() = default;
+AudioSource::~AudioSource() {
+  if (group_) group_->Leave(*this);
+}
+
+float AudioSource::Gain() const { return volume_ * (group_ ? group_->Gain() : 1.0f); }
+
+void AudioSource::ApplyVolume() { CurrentVoice().SetVolume(Gain()); }
+
+void AudioSource::SetOutputGroup(std::shared_ptr<AudioMixerGroup> group) {
+  if (group_) group_->Leave(*this);
+  group_ = std::move(group);
+  if (group_) group_->Join(*this);
+  ApplyVolume();
+}
 
 Voice& AudioSource::CurrentVoice() const {
   if (!voice_ || voiceGeneration_ != AudioDevice::Generation()) {
@@ -20,7 +34,7 @@ Voice& AudioSource::CurrentVoice() const {
     voice_ = AudioDevice::CreateVoice();
     voiceGeneration_ = AudioDevice::Generation();
     voice_->SetClip(clip_.get());
-    voice_->SetVolume(volume_);
+    voice_->SetVolume(Gain());
     voice_->SetPitch(pitch_);
     voice_->SetLoop(loop_);
   }
@@ -34,7 +48,7 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
 
 void AudioSource::SetVolume(float volume) {
   volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-  CurrentVoice().SetVolume(volume_);
+  ApplyVolume();
 }
 
 void AudioSource::SetPitch(float pitch) {

@@ -8,6 +8,7 @@
 namespace engine {
 
 class AudioClip;
+class AudioMixerGroup;
 class Voice;
 
 /// Plays one clip at a time through the open audio output (see AudioDevice).
@@ -20,9 +21,13 @@ class AudioSource : public Component {
   /// Null: the source plays nothing. Changing the clip stops the source.
   void SetClip(std::shared_ptr<const AudioClip> clip);
   const AudioClip* Clip() const { return clip_.get(); }
-  /// 0..1 (1: as recorded); values outside are clamped to that range.
+  /// 0..1 (1: as recorded); values outside are clamped to that range. What
+  /// is heard is this times the output group's gain.
   void SetVolume(float volume);
   float Volume() const { return volume_; }
+  /// The group this source plays through; null: straight to the output.
+  void SetOutputGroup(std::shared_ptr<AudioMixerGroup> group);
+  AudioMixerGroup* OutputGroup() const { return group_.get(); }
   /// Playback speed factor (2: twice as fast, an octave up); at least kMinPitch.
   void SetPitch(float pitch);
   float Pitch() const { return pitch_; }
@@ -51,6 +56,10 @@ class AudioSource : public Component {
   static constexpr float kMinPitch = 0.01f;
 
  private:
+  friend class AudioMixerGroup;
+  /// Gives the voice this source's volume times its group's gain.
+  void ApplyVolume();
+  float Gain() const;
   /// The voice on the current output; remade (stopped) after the output was reopened.
   Voice& CurrentVoice() const;
 
@@ -60,6 +69,7 @@ class AudioSource : public Component {
   float pitch_ = 1.0f;
   bool loop_ = false;
   bool playOnStart_ = false;
+  std::shared_ptr<AudioMixerGroup> group_;
   mutable std::unique_ptr<Voice> voice_;
   mutable std::uint32_t voiceGeneration_ = 0;
 };

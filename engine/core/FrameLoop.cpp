@@ -1,5 +1,6 @@
 #include "engine/core/FrameLoop.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/MainThreadDispatcher.h"
@@ -13,7 +14,9 @@ void FrameLoop::RunFrame(float dt) {
   scene_.SetNow(Time::SinceStart());
   scene_.RunSystems(FramePhase::Input, dt);
   MainThreadDispatcher::RunPending();
+  const auto physicsStart = std::chrono::steady_clock::now();
   scene_.RunSystems(FramePhase::Physics, dt);
+  physicsSeconds_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - physicsStart).count();
   scene_.StartAndUpdateComponents();
   scene_.RunDueInvokes(Time::SinceStart());
   scene_.RunDueSequences(Time::SinceStart());

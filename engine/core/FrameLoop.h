@@ -21,9 +21,12 @@ class FrameLoop {
   static int FramesFor(float seconds, float dt);
 
   Scene& GetScene() const { return scene_; }
+  /// Wall-clock seconds the last frame's physics step took.
+  float LastPhysicsSeconds() const { return physicsSeconds_; }
 
  private:
   Scene& scene_;
+  float physicsSeconds_ = 0.0f;
 };
 
 }  // namespace engine

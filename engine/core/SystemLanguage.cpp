@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include <SDL.h>
+
 namespace engine {
 namespace {
 std::string gOverride;
@@ -39,6 +41,17 @@ std::string LanguageFromLocale(std::string_view locale) {
 
 std::string SystemLanguage() {
   if (!gOverride.empty()) return gOverride;
+  // The player's preferred languages as the system keeps them (a phone's
+  // settings, the desktop's); SDL may be asked before it is initialised.
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    std::string tag;
+    if (locales[0].language) {
+      tag = locales[0].language;
+      if (locales[0].country) tag += std::string("_") + locales[0].country;
+    }
+    SDL_free(locales);
+    if (!tag.empty() && tag != "C" && tag != "POSIX") return LanguageFromLocale(tag);
+  }
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(var);
     if (value && *value && std::string_view(value) != "C" && std::string_view(value) != "POSIX")

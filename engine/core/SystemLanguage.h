@@ -7,7 +7,8 @@ namespace engine {
 
 /// The device's language as the engine names it: "English", "ChineseSimplified",
 /// "ChineseTraditional", "Chinese", "Japanese", … ("Unknown" when it cannot tell).
-/// Read from the process locale (LC_ALL, LC_MESSAGES, LANG) unless overridden.
+/// The first of the system's preferred languages (SDL's preferred locales),
+/// else the process locale (LC_ALL, LC_MESSAGES, LANG), unless overridden.
 std::string SystemLanguage();
 /// Forces the language (the binary's --lang, and tests); empty restores the device's.
 void OverrideSystemLanguage(std::string name);

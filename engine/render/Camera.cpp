@@ -22,6 +22,13 @@ void Camera::SetAsMain() { GetScene().SetMainCamera(this); }
 
 bool Camera::IsMain() const { return GetScene().MainCamera() == this; }
 
+float Camera::VerticalFieldOfView() const {
+  const float aspect = Screen::Aspect();
+  if (!(widthKeptBelow > 0.0f) || aspect >= widthKeptBelow) return fieldOfView;
+  const float halfWidth = std::tan(glm::radians(fieldOfView) * 0.5f) * widthKeptBelow;
+  return glm::degrees(2.0f * std::atan(halfWidth / aspect));
+}
+
 glm::mat4 Camera::ViewMatrix() const {
   const Transform& t = GetTransform();
   glm::mat4 world = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
@@ -35,7 +42,7 @@ glm::mat4 Camera::ProjectionMatrix() const {
     const float h = orthographicSize;
     return glm::ortho(-h * aspect, h * aspect, -h, h, nearClip, farClip);
   }
-  return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+  return glm::perspective(glm::radians(VerticalFieldOfView()), aspect, nearClip, farClip);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
@@ -49,7 +56,8 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
 glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
   const glm::vec2 ndc = glm::vec2(screen) / Screen::Size() * 2.0f - 1.0f;
   const float depth = screen.z;
-  const float halfHeight = orthographic ? orthographicSize : std::tan(glm::radians(fieldOfView) * 0.5f) * depth;
+  const float halfHeight =
+      orthographic ? orthographicSize : std::tan(glm::radians(VerticalFieldOfView()) * 0.5f) * depth;
   const glm::vec4 view{ndc.x * halfHeight * Screen::Aspect(), ndc.y * halfHeight, -depth, 1.0f};
   return glm::vec3(glm::inverse(ViewMatrix()) * view);
 }

@@ -36,6 +36,11 @@ class Camera : public Component {
  public:
   /// Vertical field of view in degrees (perspective only).
   float fieldOfView = 60.0f;
+  /// An aspect ratio (width / height); on screens narrower than it the
+  /// vertical view widens so that the view keeps the width it has at that
+  /// ratio (a tall phone then sees more above and below, not less beside).
+  /// 0: the vertical view is always `fieldOfView`.
+  float widthKeptBelow = 0.0f;
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   bool orthographic = false;
@@ -49,6 +54,8 @@ class Camera : public Component {
   void SetAsMain();
   bool IsMain() const;
 
+  /// The vertical field of view in degrees for Screen's current aspect ratio.
+  float VerticalFieldOfView() const;
   glm::mat4 ViewMatrix() const;
   /// For Screen's current aspect ratio.
   glm::mat4 ProjectionMatrix() const;

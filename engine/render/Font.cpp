@@ -16,13 +16,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
-#ifndef SLABWAY_DEFAULT_FONT
-#define SLABWAY_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-#endif
-#ifndef SLABWAY_FALLBACK_FONT
-#define SLABWAY_FALLBACK_FONT "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
-#endif
-
 namespace engine {
 
 // FreeType reads the font: it checks the tables it uses against the file's length, so a
@@ -64,19 +57,25 @@ Font& Font::Load(std::string_view path) {
   return Cached(key, std::string(path) + ".ttf", std::move(*bytes));
 }
 
-Font& Font::System(const std::string& file, const char* package) {
-  if (auto it = Fonts().find(file); it != Fonts().end()) return *it->second;
-  std::string why;
-  auto bytes = Resources::ReadFileBytes(file, why);
-  if (!bytes)
-    throw AssetError("the system font " + file + " is " + (why == "not found" ? "missing" : why) + "; install " +
-                     package + " (scripts/deps.sh)");
-  return Cached(file, file, std::move(*bytes));
+Font& Font::Shipped(const std::string& file) {
+  // The assets folder in use, else the game's own (a folder of templates given
+  // for a test or a mod need not carry the fonts).
+  for (const std::filesystem::path& root : {Resources::Root(), Resources::DefaultRoot()}) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(root / file, ec);
+    if (ec || !std::filesystem::exists(path, ec)) continue;
+    if (auto it = Fonts().find(path.string()); it != Fonts().end()) return *it->second;
+    std::string why;
+    auto bytes = Resources::ReadFileBytes(path, why);
+    if (!bytes) throw AssetError("the font " + path.string() + " cannot be read: " + why);
+    return Cached(path.string(), file, std::move(*bytes));
+  }
+  throw AssetError("the font " + file + " is missing from the assets folder (" + Resources::Root().string() + ")");
 }
 
-Font& Font::Default() { return System(SLABWAY_DEFAULT_FONT, "fonts-dejavu-core"); }
+Font& Font::Default() { return Shipped(kDefaultFile); }
 
-Font& Font::Fallback() { return System(SLABWAY_FALLBACK_FONT, "fonts-wqy-microhei"); }
+Font& Font::Fallback() { return Shipped(kFallbackFile); }
 
 Font::Font(std::string name, std::string bytes) : impl_(std::make_unique<Impl>()), name_(std::move(name)) {
   impl_->bytes = std::move(bytes);

@@ -35,12 +35,14 @@ class Font {
 
   /// The font at resource path `path` (without ".ttf"). Throws AssetError naming the path.
   static Font& Load(std::string_view path);
-  /// DejaVu Sans from the system fonts. Throws AssetError naming the file when it is missing.
+  /// DejaVu Sans, shipped in the assets folder. Throws AssetError naming the file when it is missing.
   static Font& Default();
-  /// WenQuanYi Micro Hei from the system fonts, for text the default font
-  /// cannot show (Chinese); it has Latin letters and digits too. Throws
+  /// WenQuanYi Micro Hei, shipped in the assets folder, for text the default
+  /// font cannot show (Chinese); it has Latin letters and digits too. Throws
   /// AssetError naming the file when it is missing.
   static Font& Fallback();
+  static constexpr const char* kDefaultFile = "Fonts/DejaVuSans.ttf";
+  static constexpr const char* kFallbackFile = "Fonts/WenQuanYiMicroHei.ttc";
 
   /// A font read from bytes in memory, not cached: for tests and fuzzing. Throws AssetError.
   static std::unique_ptr<Font> FromBytes(std::string name, std::string bytes);
@@ -69,7 +71,7 @@ class Font {
  private:
   Font(std::string name, std::string bytes);
   static Font& Cached(const std::string& key, const std::string& name, std::string bytes);
-  static Font& System(const std::string& file, const char* package);
+  static Font& Shipped(const std::string& file);
   Glyph Bake(char32_t codepoint);
 
   struct Impl;

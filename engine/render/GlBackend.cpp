@@ -39,7 +39,8 @@ GlBackend::GlBackend(Dialect dialect)
       text_(dialect) {
   meshUniforms_ = {mesh_.Uniform("uViewProjection"), mesh_.Uniform("uCameraPosition"), mesh_.Uniform("uFog"),
                    mesh_.Uniform("uFogColor"),       mesh_.Uniform("uTexture"),        mesh_.Uniform("uLit"),
-                   mesh_.Uniform("uLightDirection"), mesh_.Uniform("uLightColor"),     mesh_.Uniform("uAmbient")};
+                   mesh_.Uniform("uLightDirection"), mesh_.Uniform("uLightColor"),     mesh_.Uniform("uAmbient"),
+                   mesh_.Uniform("uBevel")};
   particleUniforms_ = {particle_.Uniform("uViewProjection"), particle_.Uniform("uCameraPosition"),
                        particle_.Uniform("uFog"), particle_.Uniform("uFogColor")};
 
@@ -220,6 +221,7 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
     else
       glEnable(GL_CULL_FACE);
     glUniform1i(meshUniforms_.lit, batch.lit ? 1 : 0);
+    glUniform1f(meshUniforms_.bevel, batch.bevel);
     glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture));
     glBindVertexArray(mesh.vao);
     BindInstances(batchOffsets_[i]);

@@ -47,7 +47,7 @@ class GlBackend {
   Shader particle_;
   TextDrawer text_;
   struct {
-    GLint viewProjection, cameraPosition, fog, fogColor, texture, lit, lightDirection, lightColor, ambient;
+    GLint viewProjection, cameraPosition, fog, fogColor, texture, lit, lightDirection, lightColor, ambient, bevel;
   } meshUniforms_;
   struct {
     GLint viewProjection, cameraPosition, fog, fogColor;

@@ -18,10 +18,13 @@ struct Material {
   bool lit = true;
   /// Blended over what is behind it, drawn after every opaque object.
   bool transparent = false;
+  /// Width in world units of the darkened band along a box's edges, so that
+  /// stacked boxes read as separate blocks; 0 for none.
+  float bevel = 0.0f;
 };
 
 /// Draws one built-in mesh with the object's world transform. Objects with the
-/// same mesh, texture, lit and transparent flags share one instanced draw call
+/// same mesh, texture, lit, transparent flags and bevel share one instanced draw call
 /// whatever their colours.
 class MeshRenderer : public Component {
  public:

@@ -78,6 +78,9 @@ ComponentBuilder MeshRendererLoader(FieldReader& f) {
   f.Read("color", m.color);
   f.Read("lit", m.lit);
   f.Read("transparent", m.transparent);
+  f.Read("bevel", m.bevel);
+  if (!(m.bevel >= 0.0f)) f.Invalid("bevel", "must be a width in world units, 0 or more");
+  if (m.bevel > 0.0f && mesh != BuiltinMesh::Box) f.Invalid("bevel", "only a box has edges to shade");
   std::string texture;
   f.Read("texture", texture);
   if (!texture.empty()) m.texture = AtField(f, "texture", [&] { return TextureLibrary::Require(texture); });
@@ -91,7 +94,7 @@ ComponentBuilder MeshRendererLoader(FieldReader& f) {
 
 ComponentBuilder CameraLoader(FieldReader& f) {
   struct Lens {
-    float fieldOfView = 60.0f, nearClip = 0.3f, farClip = 1000.0f, orthographicSize = 5.0f;
+    float fieldOfView = 60.0f, nearClip = 0.3f, farClip = 1000.0f, orthographicSize = 5.0f, widthKeptBelow = 0.0f;
     bool orthographic = false, main = false;
     glm::vec4 clearColor{0.45f, 0.7f, 0.95f, 1.0f};
     Fog fog;
@@ -103,6 +106,9 @@ ComponentBuilder CameraLoader(FieldReader& f) {
   f.Read("orthographicSize", c.orthographicSize);
   f.Read("clearColor", c.clearColor);
   f.Read("main", c.main);
+  f.Read("widthKeptBelow", c.widthKeptBelow);
+  if (!(c.widthKeptBelow >= 0))
+    f.Invalid("widthKeptBelow", "must be an aspect ratio (width / height) above 0, or 0 for none");
   if (!(c.fieldOfView > 0 && c.fieldOfView < 180)) f.Invalid("fieldOfView", "must lie between 0 and 180 degrees");
   RequirePositive(f, "near", c.nearClip);
   if (!(c.farClip > c.nearClip)) f.Invalid("far", "must be beyond \"near\"");
@@ -121,6 +127,7 @@ ComponentBuilder CameraLoader(FieldReader& f) {
   return {[c](SceneObject& o) {
             auto& camera = o.AddComponent<Camera>();
             camera.fieldOfView = c.fieldOfView;
+            camera.widthKeptBelow = c.widthKeptBelow;
             camera.nearClip = c.nearClip;
             camera.farClip = c.farClip;
             camera.orthographic = c.orthographic;

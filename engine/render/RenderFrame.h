@@ -23,6 +23,7 @@ struct MeshBatch {
   int texture = -1;
   bool lit = true;
   bool transparent = false;
+  float bevel = 0.0f;
   std::vector<MeshInstance> instances;
   float farthest = 0.0f;  // transparent batches draw farthest first
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/FrameDigest.h"
 #include "engine/render/GlDialect.h"
 #include "engine/render/Registered.h"
 #include "engine/render/RenderFrame.h"
@@ -28,6 +29,8 @@ class RenderLayer {
   virtual void DrawInScene(const RenderFrame& frame, gl::Dialect dialect) = 0;
   /// Over the finished 3D frame (or the bare clear colour without a camera).
   virtual void DrawOverlay(const RenderFrame& frame, gl::Dialect dialect) = 0;
+  /// Adds what the last Build made to `digest`, for telling an unchanged frame.
+  virtual void AddToDigest(FrameDigest& digest) const = 0;
 
  private:
   Scene& scene_;

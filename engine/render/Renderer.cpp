@@ -56,19 +56,60 @@ void Renderer::Run(float) {
   for (RenderLayer* layer : Registered<RenderLayer>::All())
     if (&layer->LayerScene() == &scene_) layers_.push_back(layer);
   for (RenderLayer* layer : layers_) layer->Build(frame_);
-  if (backend_) backend_->Draw(frame_, Screen::Width(), Screen::Height(), layers_);
+  drew_ = backend_ != nullptr;
+  if (skipUnchanged_) {
+    const std::uint64_t digest = Digest();
+    drew_ = drew_ && (redraw_ || digest != lastDigest_);
+    lastDigest_ = digest;
+  }
+  redraw_ = false;
+  if (drew_) backend_->Draw(frame_, Screen::Width(), Screen::Height(), layers_);
+}
+
+std::uint64_t Renderer::Digest() const {
+  FrameDigest digest;
+  digest.Add(Screen::Width());
+  digest.Add(Screen::Height());
+  digest.Add(frame_.view);
+  digest.Add(frame_.projection);
+  digest.Add(frame_.clearColor);
+  digest.Add(frame_.lightDirection);
+  digest.Add(frame_.lightColor);
+  digest.Add(frame_.ambient);
+  digest.Add(frame_.fog);
+  digest.Add(frame_.fogColor);
+  digest.Add(frame_.hasCamera);
+  for (int i : frame_.drawOrder) {
+    const MeshBatch& b = frame_.batches[static_cast<size_t>(i)];
+    digest.Add(b.mesh);
+    digest.Add(b.texture);
+    digest.Add(b.lit);
+    digest.Add(b.transparent);
+    digest.Add(b.bevel);
+    digest.AddAll(b.instances);
+  }
+  digest.AddAll(frame_.textVertices);
+  for (const TextRun& run : frame_.textRuns) {
+    digest.Add(run.font);
+    digest.Add(run.first);
+    digest.Add(run.count);
+  }
+  digest.AddAll(frame_.particles);
+  for (const RenderLayer* layer : layers_) layer->AddToDigest(digest);
+  return digest.Value();
 }
 
 MeshBatch& Renderer::BatchFor(const Material& material, BuiltinMesh mesh) {
   for (MeshBatch& b : frame_.batches)
     if (b.mesh == mesh && b.texture == material.texture && b.lit == material.lit &&
-        b.transparent == material.transparent)
+        b.transparent == material.transparent && b.bevel == material.bevel)
       return b;
   MeshBatch& b = frame_.batches.emplace_back();
   b.mesh = mesh;
   b.texture = material.texture;
   b.lit = material.lit;
   b.transparent = material.transparent;
+  b.bevel = material.bevel;
   b.instances.reserve(256);
   return b;
 }

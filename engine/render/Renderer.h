@@ -44,6 +44,14 @@ class Renderer : public SceneSystem {
   void Run(float dt) override;
 
   const FrameStats& Stats() const { return stats_; }
+  /// On: a frame that would draw the same picture as the last one drawn is
+  /// not drawn (Drew() says so), which spares an idle screen the GPU's (or a
+  /// software rasteriser's) work. Off by default.
+  void SetSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+  /// The next frame is drawn even when unchanged (the window lost its picture).
+  void Redraw() { redraw_ = true; }
+  /// Whether the last frame reached the framebuffer.
+  bool Drew() const { return drew_; }
   const RenderFrame& LastFrame() const { return frame_; }
   bool Draws() const { return backend_ != nullptr; }
 
@@ -54,6 +62,7 @@ class Renderer : public SceneSystem {
   void AddParticles(const glm::vec3& forward);
   MeshBatch& BatchFor(const Material& material, BuiltinMesh mesh);
   bool Visible(const glm::mat4& model, glm::vec3 localCentre, float localRadius) const;
+  std::uint64_t Digest() const;
 
   Scene& scene_;
   std::unique_ptr<GlBackend> backend_;
@@ -61,8 +70,12 @@ class Renderer : public SceneSystem {
   FrameStats stats_;
   std::vector<Font*> fonts_;
   std::array<glm::vec4, 6> frustum_{};  // planes (normal, offset), inside where dot >= 0
-  std::vector<RenderLayer*> layers_;  // this scene's, gathered every frame
+  std::vector<RenderLayer*> layers_;    // this scene's, gathered every frame
   bool warnedNoCamera_ = false;
+  bool skipUnchanged_ = false;
+  bool redraw_ = true;
+  bool drew_ = false;
+  std::uint64_t lastDigest_ = 0;
 };
 
 }  // namespace engine

@@ -29,6 +29,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vSized;  // the vertex in object space at world size: a box spans ±half its size
+flat out vec3 vHalfSize;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -37,6 +39,8 @@ void main() {
   mat3 linear = mat3(model);
   vec3 scale2 = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
   vNormal = linear * (aNormal / max(scale2, vec3(1e-12)));
+  vHalfSize = 0.5 * sqrt(scale2);
+  vSized = aPosition * sqrt(scale2);
   vWorld = world.xyz;
   vUv = aUv;
   vColor = aColor;
@@ -49,8 +53,11 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vSized;
+flat in vec3 vHalfSize;
 uniform sampler2D uTexture;
 uniform int uLit;
+uniform float uBevel;  // world units of shaded edge on a box; 0: none
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -58,6 +65,15 @@ out vec4 fragColor;
 void main() {
   vec4 base = vColor * texture(uTexture, vUv);
   vec3 rgb = base.rgb;
+  if (uBevel > 0.0) {
+    // On a face one of the three distances to the sides is zero (the face's
+    // own); the middle one is the distance to the nearest edge of the face.
+    vec3 d = max(vHalfSize - abs(vSized), vec3(0.0));
+    float lo = min(d.x, min(d.y, d.z));
+    float hi = max(d.x, max(d.y, d.z));
+    float edge = d.x + d.y + d.z - lo - hi;
+    rgb *= mix(0.5, 1.0, smoothstep(0.0, uBevel, edge)) * mix(0.9, 1.0, smoothstep(uBevel, 3.0 * uBevel, edge));
+  }
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;

@@ -63,7 +63,8 @@ Window::Window(const WindowOptions& options) : dialect_(kDialect), pointer_(std:
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw ContextError(message);
   };
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // Multisampling when the driver offers it, plain otherwise.
   for (int samples : {4, 0}) {
     RequestContext(samples);
@@ -104,18 +105,104 @@ glm::ivec2 Window::WindowSize() const {
 }
 
 bool Window::PollEvents() {
+  using Kind = WindowEvent::Kind;
+  events_.clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) quit_ = true;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      const glm::ivec2 drawable = DrawableSize();
-      Screen::SetSize(drawable.x, drawable.y);
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Keycode key = e.key.keysym.sym;
+        if (key == SDLK_ESCAPE) quit_ = true;
+        if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+          SetFullscreen(!Fullscreen());
+        else
+          events_.push_back({Kind::KeyPressed, static_cast<int>(key)});
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const glm::ivec2 drawable = DrawableSize();
+            Screen::SetSize(drawable.x, drawable.y);
+            break;
+          }
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            events_.push_back({Kind::FocusLost});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events_.push_back({Kind::FocusGained});
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            events_.push_back({Kind::Minimized});
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            events_.push_back({Kind::Restored});
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            events_.push_back({Kind::Exposed});
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        events_.push_back({Kind::Background});
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        events_.push_back({Kind::Foreground});
+        break;
+      default:
+        break;
     }
-    if (auto pointer = pointer_->Translate(e, WindowSize(), DrawableSize())) Pointer::Queue(*pointer);
+    if (auto pointer = pointer_->Translate(e, WindowSize(), DrawableSize())) {
+      Pointer::Queue(*pointer);
+      if (pointer->kind == PointerEvent::Kind::Up) events_.push_back({Kind::PointerReleased});
+    }
   }
   return !quit_;
 }
 
+void Window::WaitForEvent(int milliseconds) {
+  // Waiting without taking the event (a null event) left the next poll blind
+  // to it: the tap that ends a pause counted a turn late. The event is taken
+  // and put back for PollEvents; the queue was empty while waiting, so it
+  // keeps its place.
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, milliseconds) == 1) SDL_PushEvent(&e);
+}
+
+int Window::RefreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+bool Window::Minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+bool Window::Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(std::string("render: the window cannot go ") + (fullscreen ? "fullscreen" : "back from fullscreen") +
+                 " (SDL: " + SDL_GetError() + ")");
+  // The new size arrives as a size change once the window manager has done it.
+}
+
 void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+void Window::SetIcon(const ImageData& image) {
+  if (image.width <= 0 || image.height <= 0) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                         image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -9,7 +10,11 @@
 namespace engine {
 
 namespace {
-bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-4f))); }
+// Relative: a canvas seen through a camera is scaled by small numbers (0.0156 world units a
+// canvas unit), where a fixed tolerance would miss a whole resize.
+bool Near(glm::vec3 a, glm::vec3 b) {
+  return glm::all(glm::lessThanEqual(glm::abs(a - b), 1e-5f * glm::max(glm::abs(a), glm::abs(b)) + 1e-7f));
+}
 }  // namespace
 
 void Canvas::SetCamera(Camera* camera) { camera_ = camera; }
@@ -24,6 +29,7 @@ float Canvas::ScaleFactor() const {
   if (mode != Mode::ScreenSpace) return 1.0f;
   const float byWidth = std::log2(static_cast<float>(Screen::Width()) / referenceResolution.x);
   const float byHeight = std::log2(static_cast<float>(Screen::Height()) / referenceResolution.y);
+  if (expand) return std::exp2(std::min(byWidth, byHeight));
   return std::exp2(byWidth + (byHeight - byWidth) * match);
 }
 
@@ -55,7 +61,7 @@ void Canvas::PlaceOnScreen() {
     rotation = eye.Rotation();
     const float viewHeight = camera->orthographic
                                  ? 2.0f * camera->orthographicSize
-                                 : 2.0f * planeDistance * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+                                 : 2.0f * planeDistance * std::tan(glm::radians(camera->VerticalFieldOfView()) * 0.5f);
     unit = viewHeight * scale / static_cast<float>(Screen::Height());
   }
   Transform& t = GetTransform();

@@ -19,6 +19,8 @@ class Camera;
 /// screen. `match` picks the rule: 0 keeps the reference width across the
 /// screen (the canvas grows or shrinks in height with the aspect ratio), 1
 /// keeps the reference height, values between blend the two logarithmically.
+/// `expand` instead keeps the whole reference rectangle on screen at any
+/// aspect ratio: the canvas is the reference size grown along one side.
 /// With a UI camera the canvas is placed `planeDistance` in front of it,
 /// filling its view, and drawn through it; without one it lies in screen
 /// pixels (world x, y = pixels, z = 0). Either way the UI drives the canvas
@@ -37,6 +39,8 @@ class Canvas : public Component {
   Mode mode = Mode::ScreenSpace;
   glm::vec2 referenceResolution{720.0f, 1280.0f};
   float match = 0.0f;
+  bool expand = false;
+  bool onTop = false;
   /// Screen canvases draw in rising order (equal: creation order); higher ones are hit first.
   int sortOrder = 0;
   /// World units in front of the UI camera.

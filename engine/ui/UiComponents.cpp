@@ -1,6 +1,7 @@
 #include "engine/ui/UiComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/StringTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -25,16 +26,21 @@ ComponentBuilder CanvasLoader(FieldReader& f) {
   Canvas::Mode mode = Canvas::Mode::ScreenSpace;
   glm::vec2 reference{720.0f, 1280.0f};
   float match = 0.0f, planeDistance = 100.0f;
+  bool expand = false, onTop = false;
   int sortOrder = 0;
   std::string camera;
   f.ReadEnum("mode", mode, {{"screen", Canvas::Mode::ScreenSpace}, {"world", Canvas::Mode::WorldSpace}});
   f.Read("referenceResolution", reference);
   f.Read("match", match);
+  f.Read("expand", expand);
+  f.Read("onTop", onTop);
   f.Read("sortOrder", sortOrder);
   f.Read("planeDistance", planeDistance);
   f.Read("camera", camera);
   if (!(reference.x > 0 && reference.y > 0)) f.Invalid("referenceResolution", "both sides must be above 0");
   RequireShare(f, "match", match);
+  if (expand && mode != Canvas::Mode::ScreenSpace) f.Invalid("expand", "only a screen canvas is scaled to the screen");
+  if (onTop && mode != Canvas::Mode::WorldSpace) f.Invalid("onTop", "a screen canvas is always drawn over the scene");
   if (!(planeDistance > 0)) f.Invalid("planeDistance", "must be above 0");
   if (f.Has("camera")) {
     if (camera.empty()) f.Fail("camera", "the path of the UI camera's object from the template's root");
@@ -47,6 +53,8 @@ ComponentBuilder CanvasLoader(FieldReader& f) {
                              canvas.mode = mode;
                              canvas.referenceResolution = reference;
                              canvas.match = match;
+                             canvas.expand = expand;
+                             canvas.onTop = onTop;
                              canvas.sortOrder = sortOrder;
                              canvas.planeDistance = planeDistance;
                            },
@@ -122,6 +130,10 @@ ComponentBuilder TextLabelLoader(FieldReader& f) {
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   f.Read("text", text);
+  std::string key;
+  f.Read("key", key);
+  if (!key.empty() && !StringTable::Has(key))
+    f.Invalid("key", "\"" + key + "\" is not in the string table (" + StringTable::kPath + ".json)");
   f.Read("font", fontPath);
   f.Read("fontSize", fontSize);
   f.Read("color", color);
@@ -148,7 +160,8 @@ ComponentBuilder TextLabelLoader(FieldReader& f) {
             label.SetColor(color);
             label.SetOutline(outline, outlineColor);
             label.SetAlignment(align, verticalAlign);
-            label.SetText(text);
+            // A key's text is looked up as the label is made, in the language the game speaks then.
+            label.SetText(key.empty() ? text : StringTable::Get(key));
           },
           {}};
 }

@@ -35,7 +35,7 @@ struct UiDrawList {
   std::vector<TextVertex> texts;
   std::vector<glm::mat4> views;  // view-projections; 0 is the main camera's
   std::vector<UiBatch> scene;    // world canvases, drawn in the 3D pass
-  std::vector<UiBatch> overlay;  // screen canvases, drawn over it in order
+  std::vector<UiBatch> overlay;  // world canvases on top, then screen canvases, drawn over it in order
 
   void Clear() {
     sprites.clear();

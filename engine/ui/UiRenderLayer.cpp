@@ -44,6 +44,23 @@ UiRenderLayer::UiRenderLayer(Scene& scene) : RenderLayer(scene) {
 
 UiRenderLayer::~UiRenderLayer() = default;
 
+void UiRenderLayer::AddToDigest(FrameDigest& digest) const {
+  digest.AddAll(list_.sprites);
+  digest.AddAll(list_.texts);
+  digest.AddAll(list_.views);
+  for (const std::vector<UiBatch>* batches : {&list_.scene, &list_.overlay}) {
+    digest.Add(batches->size());
+    for (const UiBatch& b : *batches) {
+      digest.Add(b.kind);
+      digest.Add(b.sprite);
+      digest.Add(b.font);
+      digest.Add(b.first);
+      digest.Add(b.count);
+      digest.Add(b.view);
+    }
+  }
+}
+
 void UiRenderLayer::Build(const RenderFrame& frame) {
   tree_.Build(LayerScene());
   list_.Clear();
@@ -64,24 +81,31 @@ void UiRenderLayer::Build(const RenderFrame& frame) {
         --at;
     order_.insert(at, i);
   }
+  // World canvases drawn on top go first in the overlay, beneath every screen canvas.
+  if (frame.hasCamera)
+    for (int index : order_) {
+      const UiCanvas& c = canvases[static_cast<size_t>(index)];
+      if (c.canvas->mode == Canvas::Mode::WorldSpace && c.canvas->onTop) AddCanvas(c, list_.overlay, 0);
+    }
   for (int index : order_) {
     const UiCanvas& c = canvases[static_cast<size_t>(index)];
-    const bool screen = c.canvas->mode == Canvas::Mode::ScreenSpace;
-    if (!screen && !frame.hasCamera) continue;
-    int view = 0;
-    if (screen) {
-      const Camera* camera = c.canvas->UiCamera();
-      list_.views.push_back(camera ? camera->ProjectionMatrix() * camera->ViewMatrix()
-                                   : glm::ortho(0.0f, Screen::Size().x, 0.0f, Screen::Size().y, -1e5f, 1e5f));
-      view = static_cast<int>(list_.views.size()) - 1;
+    if (c.canvas->mode == Canvas::Mode::WorldSpace) {
+      if (frame.hasCamera && !c.canvas->onTop) AddCanvas(c, list_.scene, 0);
+      continue;
     }
-    auto& batches = screen ? list_.overlay : list_.scene;
-    for (int i = c.firstNode; i < c.firstNode + c.nodeCount; ++i) {
-      const UiNode& node = tree_.Nodes()[static_cast<size_t>(i)];
-      if (node.alpha <= 0.0f) continue;
-      if (node.image) AddImage(node, batches, view);
-      if (node.label) AddLabel(node, batches, view);
-    }
+    const Camera* camera = c.canvas->UiCamera();
+    list_.views.push_back(camera ? camera->ProjectionMatrix() * camera->ViewMatrix()
+                                 : glm::ortho(0.0f, Screen::Size().x, 0.0f, Screen::Size().y, -1e5f, 1e5f));
+    AddCanvas(c, list_.overlay, static_cast<int>(list_.views.size()) - 1);
+  }
+}
+
+void UiRenderLayer::AddCanvas(const UiCanvas& c, std::vector<UiBatch>& batches, int view) {
+  for (int i = c.firstNode; i < c.firstNode + c.nodeCount; ++i) {
+    const UiNode& node = tree_.Nodes()[static_cast<size_t>(i)];
+    if (node.alpha <= 0.0f) continue;
+    if (node.image) AddImage(node, batches, view);
+    if (node.label) AddLabel(node, batches, view);
   }
 }
 

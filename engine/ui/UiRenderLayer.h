@@ -11,7 +11,8 @@ namespace engine {
 class UiDrawer;
 
 /// Turns a scene's canvases into the renderer's extra draws: world canvases
-/// inside the 3D pass, screen canvases over it. Made by UiSystem.
+/// inside the 3D pass (those on top after it), screen canvases over it. Made
+/// by UiSystem.
 class UiRenderLayer : public RenderLayer {
  public:
   explicit UiRenderLayer(Scene& scene);
@@ -20,11 +21,13 @@ class UiRenderLayer : public RenderLayer {
   void Build(const RenderFrame& frame) override;
   void DrawInScene(const RenderFrame& frame, gl::Dialect dialect) override;
   void DrawOverlay(const RenderFrame& frame, gl::Dialect dialect) override;
+  void AddToDigest(FrameDigest& digest) const override;
 
   /// What the last frame built.
   const UiDrawList& LastList() const { return list_; }
 
  private:
+  void AddCanvas(const UiCanvas& canvas, std::vector<UiBatch>& batches, int view);
   void AddImage(const UiNode& node, std::vector<UiBatch>& batches, int view);
   void AddLabel(const UiNode& node, std::vector<UiBatch>& batches, int view);
   UiDrawer& Drawer(gl::Dialect dialect);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/StringTable.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -72,6 +73,9 @@ LocalAdScreens* LocalAdScreens::Create(LocalAdNetwork& network) {
     screens.title_ = At<engine::TextLabel>(*screens.Overlay, "Frame/Title", "Prefabs/UI/AdOverlay");
     screens.countdown_ = At<engine::TextLabel>(*screens.Overlay, "Frame/Countdown", "Prefabs/UI/AdOverlay");
     screens.progress_ = At<engine::Slider>(*screens.Overlay, "Frame/Progress", "Prefabs/UI/AdOverlay");
+    // The ad's picture is the game's title, in the game's language.
+    if (auto* art = At<engine::Image>(*screens.Overlay, "Frame/Art", "Prefabs/UI/AdOverlay"))
+      art->SetSprite("Sprite/Title" + BrinGameManager::Instance()->LanguageImageID);
     if (auto* close = At<engine::Button>(*screens.Overlay, "Close", "Prefabs/UI/AdOverlay")) {
       screens.OverlayClose = &close->Object();
       close->AddClickHandler([&network] { network.CloseAd(); });
@@ -115,12 +119,14 @@ void LocalAdScreens::ShowOverlay() {
   const int seconds = static_cast<int>(std::ceil(left));
   if (seconds == shownSeconds_) return;
   shownSeconds_ = seconds;
-  if (title_) title_->SetText(rewarded ? "Rewarded video" : "Interstitial");
+  using engine::StringTable;
+  if (title_) title_->SetText(StringTable::Get(rewarded ? "ad.rewarded" : "ad.interstitial"));
   if (!countdown_) return;
   if (seconds > 0)
-    countdown_->SetText((rewarded ? "Reward in " : "Close in ") + std::to_string(seconds) + " s");
+    countdown_->SetText(StringTable::Format(rewarded ? "ad.reward_in" : "ad.close_in", {std::to_string(seconds)}));
   else
-    countdown_->SetText(rewarded ? (settings.reward_on_completion ? "Reward earned" : "No reward") : "");
+    countdown_->SetText(rewarded ? StringTable::Get(settings.reward_on_completion ? "ad.reward_earned" : "ad.no_reward")
+                                 : "");
 }
 
 void LocalAdScreens::ShowBanner() {

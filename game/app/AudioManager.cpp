@@ -4,10 +4,12 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/settings/Settings.h"
 
 namespace {
 
@@ -24,9 +26,9 @@ std::vector<Sound> ReadSoundTable() {
       Sound sound;
       engine::ReadRecord(entry, sound, engine::Field("name", &Sound::name), engine::Field("clip", &Sound::clipPath),
                          engine::Field("volume", &Sound::volume),
-                         engine::Field("volumeVariance", &Sound::volumeVariance),
-                         engine::Field("pitch", &Sound::pitch), engine::Field("pitchVariance", &Sound::pitchVariance),
-                         engine::Field("loop", &Sound::loop), engine::Field("mixerGroup", &Sound::mixerGroup));
+                         engine::Field("volumeVariance", &Sound::volumeVariance), engine::Field("pitch", &Sound::pitch),
+                         engine::Field("pitchVariance", &Sound::pitchVariance), engine::Field("loop", &Sound::loop),
+                         engine::Field("mixerGroup", &Sound::mixerGroup));
       table.push_back(std::move(sound));
     }
     return table;
@@ -40,6 +42,8 @@ std::vector<Sound> ReadSoundTable() {
 
 void AudioManager::InitAudio() {
   Object().AddComponent<engine::AudioListener>();
+  mixerGroup = std::make_shared<engine::AudioMixerGroup>("Master");
+  if (engine::Settings::HasCurrent()) mixerGroup->SetMuted(engine::Settings::Current().GetInt(kMutedKey, 0) != 0);
   sounds = ReadSoundTable();
   for (Sound& sound : sounds) {
     if (!sound.clipPath.empty()) sound.clip = engine::AudioClip::Load(sound.clipPath);
@@ -47,6 +51,7 @@ void AudioManager::InitAudio() {
     sound.source->SetClip(sound.clip);
     sound.source->SetLoop(sound.loop);
     sound.source->SetPlayOnStart(false);
+    sound.source->SetOutputGroup(mixerGroup);
   }
 }
 
@@ -81,3 +86,11 @@ void AudioManager::SetSound(bool mute) {
   else
     Pause("BG");
 }
+
+void AudioManager::SetMuted(bool muted) {
+  if (!mixerGroup) return;
+  mixerGroup->SetMuted(muted);
+  if (engine::Settings::HasCurrent()) engine::Settings::Current().SetInt(kMutedKey, muted ? 1 : 0);
+}
+
+bool AudioManager::Muted() const { return mixerGroup && mixerGroup->Muted(); }

@@ -9,6 +9,7 @@
 
 namespace engine {
 class AudioClip;
+class AudioMixerGroup;
 class AudioSource;
 }  // namespace engine
 
@@ -23,7 +24,7 @@ struct Sound {
   float pitch = 1.0f;
   float pitchVariance = 0.1f;
   bool loop = false;
-  std::string mixerGroup;  // carried in the table; playback does not use it
+  std::string mixerGroup;  // carried in the table; every sound plays through the manager's group
   engine::AudioSource* source = nullptr;
 };
 
@@ -31,16 +32,24 @@ struct Sound {
 /// and pitch. Every entry has one source, so a sound replayed restarts.
 class AudioManager : public SolvEngine::SingleMono<AudioManager> {
  public:
-  std::string mixerGroup;
+  /// The output group every sound plays through (mute, pause).
+  std::shared_ptr<engine::AudioMixerGroup> mixerGroup;
   std::vector<Sound> sounds;
 
-  /// Adds the listener, loads the table and gives every entry its source.
+  /// Adds the listener, makes the output group (muted when the player left
+  /// it so), loads the table and gives every entry its source.
   void InitAudio();
   void Play(std::string_view sound);
   void Pause(std::string_view sound);
   void Stop(std::string_view sound);
   /// True plays "BG", false pauses it.
   void SetSound(bool mute);
+  /// Silences every sound or lets them be heard again, and remembers the
+  /// choice in the stored settings for the next launch.
+  void SetMuted(bool muted);
+  bool Muted() const;
+
+  static constexpr const char* kMutedKey = "Muted";
 
  private:
   Sound* Find(std::string_view name);

@@ -1,9 +1,11 @@
 #include "game/app/BrinGameManager.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/StringTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SystemLanguage.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/LocalAdScreens.h"
@@ -21,6 +23,8 @@ BrinGameManager::BrinGameManager() : AdsData(std::make_unique<::AdsData>()) {
   const std::string language = engine::SystemLanguage();
   IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
   LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
+  // Every text from here on is in the game's language (English for any but Chinese).
+  engine::StringTable::SetLanguage(IsChineseLanguage ? "zh" : "en");
 }
 
 void BrinGameManager::Init() {
@@ -49,5 +53,7 @@ void BrinGameManager::AdsInit() {
   if (!banner || !top) return;
   engine::SceneObject& clone = banner->Instantiate(*engine::Scene::Active(), top);
   if (auto* rect = clone.GetComponent<engine::RectTransform>()) rect->SetHeight(BannerHeight(engine::Screen::Height()));
+  // The placeholder's word ("AD") in the game's language.
+  if (auto* image = clone.GetComponent<engine::Image>()) image->SetSprite("Sprite/Banner" + LanguageImageID);
   AdsController::Instance()->BannerImage = &clone;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string_view>
 
 namespace {
 
@@ -31,10 +33,13 @@ bool ParseU64(const std::string& text, std::uint64_t& out) {
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {"--help", nullptr, "show this help and exit", [](CommandLine& c, const std::string&) { return c.help = true; }},
+      {"--help", nullptr, "show this help and exit (also -h)",
+       [](CommandLine& c, const std::string&) { return c.help = true; }},
+      {"--version", nullptr, "show the game's version and exit",
+       [](CommandLine& c, const std::string&) { return c.version = true; }},
       {"--headless", nullptr, "run without a window, with a fixed frame time",
        [](CommandLine& c, const std::string&) { return c.headless = true; }},
-      {"--seconds", "S", "headless: game seconds to run (default 5, at most 1000000)",
+      {"--seconds", "S", "--headless: game seconds to run (default 5, at most 1000000); not with --autoplay",
        [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.seconds, false); }},
       {"--seed", "N", "seed the game's random numbers (default: from the device)",
        [](CommandLine& c, const std::string& v) {
@@ -65,7 +70,9 @@ const std::vector<Flag>& Flags() {
          c.language = v;
          return v == "en" || v == "zh";
        }},
-      {"--dev", nullptr, "a development build: the ad SDK's mediation debugger shows once the SDK is ready",
+      {"--dev", nullptr,
+       "a development build: the ad SDK's mediation debugger shows once the SDK is ready, and a window shows "
+       "frame time, FPS, draw calls and physics time",
        [](CommandLine& c, const std::string&) { return c.dev = true; }},
       {"--assets", "DIR", "the assets folder (default: the build's assets/)",
        [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
@@ -73,6 +80,15 @@ const std::vector<Flag>& Flags() {
        [](CommandLine& c, const std::string& v) { return !(c.screenshot = v).empty(); }},
       {"--at", "SECONDS", "--screenshot: the game time of that frame (default 1, at most 1000000)",
        [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.screenshotAt, true); }},
+      {"--size", "WxH", "--screenshot: the picture's size in pixels (default 540x960)",
+       [](CommandLine& c, const std::string& v) {
+         const size_t x = v.find('x');
+         std::uint64_t w = 0, h = 0;
+         if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h)) return false;
+         if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+         c.screenshotSize = {static_cast<int>(w), static_cast<int>(h)};
+         return true;
+       }},
   };
   return flags;
 }
@@ -81,35 +97,60 @@ const std::vector<Flag>& Flags() {
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   CommandLine result;
-  bool atGiven = false;
+  std::set<std::string_view> given;
   for (size_t i = 0; i < args.size(); ++i) {
+    // "--flag value" or "--flag=value"; -h is --help.
+    std::string name = args[i] == "-h" ? "--help" : args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      inlineValue = name.substr(equals + 1);
+      name.resize(equals);
+    }
     const Flag* flag = nullptr;
     for (const auto& f : Flags())
-      if (args[i] == f.name) flag = &f;
+      if (name == f.name) flag = &f;
     if (!flag) {
       error = "unknown option \"" + args[i] + "\"";
       return std::nullopt;
     }
     std::string value;
+    if (!flag->value && inlineValue) {
+      error = std::string(flag->name) + " takes no value";
+      return std::nullopt;
+    }
     if (flag->value) {
-      if (i + 1 >= args.size()) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
         error = std::string(flag->name) + " needs a value (" + flag->value + ")";
         return std::nullopt;
       }
-      value = args[++i];
     }
     if (!flag->apply(result, value)) {
       error = "bad value \"" + value + "\" for " + flag->name + " (" + flag->help + ")";
       return std::nullopt;
     }
-    atGiven = atGiven || std::string_view(flag->name) == "--at";
+    given.insert(flag->name);
   }
-  if (atGiven && result.screenshot.empty()) {
-    error = "--at only goes with --screenshot FILE";
+  // A flag that would be ignored is refused, so that nobody waits for what will not happen.
+  const auto refuse = [&](const char* flag, const char* why) {
+    if (!given.contains(flag)) return false;
+    error = std::string(flag) + " " + why;
+    return true;
+  };
+  if ((result.screenshot.empty() && refuse("--at", "only goes with --screenshot FILE")) ||
+      (result.screenshot.empty() &&
+       refuse("--size", "only goes with --screenshot FILE (a window remembers the size it was left at)")) ||
+      (!result.autoplay && refuse("--runs", "only goes with --autoplay")) ||
+      (result.autoplay && refuse("--seconds", "does not go with --autoplay: the bot plays --runs whole runs")) ||
+      (!result.headless && refuse("--seconds", "only goes with --headless (a window plays until it is closed)")))
     return std::nullopt;
-  }
   return result;
 }
+
+std::string CommandLine::Version() { return std::string("slabway ") + SLABWAY_VERSION; }
 
 std::string CommandLine::Usage() {
   std::string text =

@@ -12,6 +12,7 @@
 #include "game/level/ItemScript.h"
 #include "game/player/Brick.h"
 #include "game/player/CameraScript.h"
+#include "game/player/CountLabel.h"
 #include "game/player/Player.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/ContinueUI.h"
@@ -43,6 +44,7 @@ void RegisterAllComponents() {
   RegisterPlain<EndSceneItem>("EndSceneItem");
   RegisterPlain<EndColl>("EndColl");
   RegisterPlain<CameraScript>("CameraScript");
+  RegisterPlain<CountLabel>("CountLabel");
   RegisterPlain<BootScreenUI>("BootScreenUI");
   RegisterPlain<MainUI>("MainUI");
   RegisterPlain<ContinueUI>("ContinueUI");

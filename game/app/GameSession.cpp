@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/StringTable.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/DevelopmentBuild.h"
 #include "engine/core/MainThreadDispatcher.h"
@@ -22,6 +23,7 @@
 #include "game/app/MainScene.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
+#include "game/player/Brick.h"
 #include "game/services/PlatformServices.h"
 #include "game/services/RemoteConfigManager.h"
 #include "platform/adsdk/LocalAdNetwork.h"
@@ -64,13 +66,15 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
                                                             : "English");
   engine::Time::Reset();
   engine::Pointer::Reset();
-  engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+  engine::Screen::SetSize(options.screenWidth, options.screenHeight);
   engine::MainThreadDispatcher::DiscardPending();
   engine::Settings::SetCurrent(nullptr);
   platform::adsdk::MediationSdk::SetCurrent(nullptr);
   platform::adsdk::SetConfiguredSdkKey(options.adSdkKey.empty() ? std::string(platform::adsdk::DevelopmentSdkKey())
                                                                 : options.adSdkKey);
   engine::SetDevelopmentBuild(options.developmentBuild);
+  Brick::ResetShades();
+  engine::StringTable::SetLanguage(engine::StringTable::kFallbackLanguage);
   if (options.silentAudio && !engine::AudioDevice::IsSilent())
     engine::AudioDevice::Open(engine::AudioOutput::Silent);
   else if (!options.silentAudio && engine::AudioDevice::IsSilent())

@@ -9,6 +9,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/render/GlDialect.h"
+#include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
 #include "platform/adsdk/MediationSdk.h"
 
@@ -25,6 +26,10 @@ struct GameSessionOptions {
   std::optional<std::uint64_t> seed;
   /// "en" or "zh"; empty: the device's language.
   std::string language;
+  /// The size in pixels of what the game draws into (the window's drawable,
+  /// the offscreen picture); the screen size the game reads until it changes.
+  int screenWidth = engine::Screen::kDefaultWidth;
+  int screenHeight = engine::Screen::kDefaultHeight;
   /// No sound device, even when there is one.
   bool silentAudio = false;
   /// The progress store; none: an in-memory store that forgets everything at the end.

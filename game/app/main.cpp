@@ -7,7 +7,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -27,6 +26,7 @@
 #include "game/app/CommandLine.h"
 #include "game/app/GameSession.h"
 #include "game/app/GameTools.h"
+#include "game/app/WindowPlay.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
@@ -36,9 +36,10 @@
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
-// A frame that took longer (a debugger stop, a dragged window) advances the game by this much only.
-constexpr float kLongestFrame = 0.1f;
-// The exit code when the game stopped because an asset it needs is broken (the error was logged).
+// Exit codes: a failure while running (no display, no GL, the data folder in use) is 1; a bad
+// command line, and a game stopped because an asset it needs is broken (the error was logged), 2.
+constexpr int kRuntimeFailure = 1;
+constexpr int kUsageError = 2;
 constexpr int kBrokenAssets = 2;
 
 int CountObjects(const engine::SceneObject& o) {
@@ -57,7 +58,7 @@ int Screenshot(GameSession& session, engine::OffscreenContext& context, const Co
   std::string error;
   if (!engine::WritePng(context.ReadPixels(), options.screenshot, error)) {
     std::fprintf(stderr, "slabway: %s\n", error.c_str());
-    return 1;
+    return kRuntimeFailure;
   }
   const auto& stats = renderer.Stats();
   std::printf("slabway: wrote %s (%dx%d, the frame at %.2f s: %d draw calls, %d objects, %d triangles)\n",
@@ -127,23 +128,6 @@ bool RunAutoplay(GameSession& session, Autoplay& bot, const CommandLine& options
   return true;
 }
 
-int Play(GameSession& session, engine::Window& window) {
-  using Clock = std::chrono::steady_clock;
-  session.AttachRenderer(window.Dialect());
-  // Without vsync (virtual displays, some drivers) frames are paced at 60 a second instead.
-  const auto pace = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
-  auto last = Clock::now();
-  while (window.PollEvents()) {
-    const auto now = Clock::now();
-    const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
-    last = now;
-    if (!session.RunFrame(dt)) return kBrokenAssets;
-    window.Present();
-    if (!window.VsyncOn()) std::this_thread::sleep_until(now + pace);
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,10 +135,14 @@ int main(int argc, char** argv) {
   auto options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
     std::fprintf(stderr, "slabway: %s\n\n%s", error.c_str(), CommandLine::Usage().c_str());
-    return 2;
+    return kUsageError;
   }
   if (options->help) {
     std::fputs(CommandLine::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("%s\n", CommandLine::Version().c_str());
     return 0;
   }
   const std::filesystem::path dataDir =
@@ -164,28 +152,35 @@ int main(int argc, char** argv) {
   auto dataLock = engine::DataFolderLock::Acquire(dataDir, lockError);
   if (!dataLock) {
     std::fprintf(stderr, "slabway: %s\n", lockError.c_str());
-    return 2;
+    return kRuntimeFailure;
   }
+  std::unique_ptr<engine::Settings> settings = engine::Settings::Open(dataDir);
   // The GL context comes before the scene and outlives it: the scene owns the renderer.
   std::unique_ptr<engine::OffscreenContext> offscreen;
   std::unique_ptr<engine::Window> window;
   try {
     if (!options->screenshot.empty())
-      offscreen =
-          std::make_unique<engine::OffscreenContext>(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+      offscreen = std::make_unique<engine::OffscreenContext>(options->screenshotSize[0], options->screenshotSize[1]);
     else if (!options->headless)
-      window = std::make_unique<engine::Window>();
+      window = std::make_unique<engine::Window>(RememberedWindowOptions(*settings));
   } catch (const engine::ContextError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
-    return 2;
+    return kRuntimeFailure;
   }
 
   GameSessionOptions sessionOptions;
   sessionOptions.assetsDir = options->assetsDir;
   sessionOptions.seed = options->seed;
   sessionOptions.language = options->language;
+  if (offscreen) {
+    sessionOptions.screenWidth = offscreen->Width();
+    sessionOptions.screenHeight = offscreen->Height();
+  } else if (window) {
+    sessionOptions.screenWidth = window->DrawableSize().x;
+    sessionOptions.screenHeight = window->DrawableSize().y;
+  }
   sessionOptions.silentAudio = options->mute;
-  sessionOptions.settings = engine::Settings::Open(dataDir);
+  sessionOptions.settings = std::move(settings);
   // The ad network plays by the data folder's settings; with --seed its fills repeat too.
   sessionOptions.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(
       platform::adsdk::LocalNetworkSettings::Load(dataDir / platform::adsdk::LocalNetworkSettings::kFileName),
@@ -211,15 +206,15 @@ int main(int argc, char** argv) {
 
   try {
     if (offscreen) return Screenshot(session, *offscreen, *options);
-    if (window) return Play(session, *window);
+    if (window) return PlayInWindow(session, *window, options->dev);
   } catch (const engine::ShaderError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
-    return 1;
+    return kRuntimeFailure;
   }
 
   if (bot) {
     if (!RunAutoplay(session, *bot, *options)) return kBrokenAssets;
-    if (!bot->Done()) return 1;
+    if (!bot->Done()) return kRuntimeFailure;
   } else {
     if (!RunHeadless(session, options->seconds)) return kBrokenAssets;
   }

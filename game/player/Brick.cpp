@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/app/AssetCheck.h"
 #include "game/app/AudioManager.h"
 #include "game/level/ObjectPool.h"
@@ -23,11 +24,23 @@ bool Brick::InIt() {
   MainRigidbody = AssetCheck::Find<engine::RigidBody>(GetTransform(), "", kFile);
   MainFixedJoint = MainRigidbody ? AssetCheck::Find<engine::HingeJoint>(GetTransform(), "", kFile) : nullptr;
   oldV3 = GetTransform().LocalScale();
+  if (auto* mesh = Object().GetComponent<engine::MeshRenderer>()) mesh->material.color = OwnShade(mesh->material.color);
   // The slab's look on the bridge; without it a laid brick keeps its own.
   engine::Transform* slab = GetTransform().Find("Slab");
   SlabLook = slab ? &slab->Object() : nullptr;
   if (MainFixedJoint) hingeSettings = {MainFixedJoint->Anchor(), MainFixedJoint->Axis(), MainFixedJoint->MassScale()};
   return MainFixedJoint != nullptr;
+}
+
+glm::vec4 Brick::OwnShade(glm::vec4 color) {
+  // A shade of its own for every brick, so that a stack reads as bricks laid
+  // one by one. Taken from the order the bricks are made in (golden-ratio
+  // steps spread neighbours apart), not from the game's random numbers,
+  // which seeded runs replay.
+  const float n = static_cast<float>(made_++);
+  const float light = 0.9f + 0.18f * glm::fract(n * 0.618034f);
+  const float warm = 0.94f + 0.12f * glm::fract(n * 0.414214f + 0.5f);
+  return glm::vec4(glm::min(glm::vec3(color.r * light, color.g * light * warm, color.b * light), 1.0f), color.a);
 }
 
 void Brick::ToJoint(engine::RigidBody* joint) {

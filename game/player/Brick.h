@@ -31,8 +31,13 @@ class Brick : public engine::Component {
   void CastEnd();
   /// The hold: still, and within ±0.1 (x) / ±0.05 (z) of its anchor.
   void Update() override;
+  /// The next brick made gets the first shade again (a new game).
+  static void ResetShades() { made_ = 0; }
 
  private:
+  static glm::vec4 OwnShade(glm::vec4 color);
+  static inline int made_ = 0;
+
   engine::Transform* BaseTranm = nullptr;
   bool IsJoint = false;
   glm::vec3 oldV3{1.0f};

@@ -22,6 +22,7 @@
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
 #include "game/player/BridgePace.h"
+#include "game/player/CountLabel.h"
 #include "game/ui/GlobalCanvas.h"
 
 namespace {
@@ -84,13 +85,10 @@ bool Player::Init() {
   CarAnim = AssetCheck::Find<engine::AnimationPlayer>(*carNode, "", kFile, true);
   DeathFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "DeathFx", kFile, true);
 
-  // The counter is turned once to face the camera (labels read from their −z side); the car never
-  // turns, so it stays facing it.
-  if (engine::Component* camera = GetScene().MainCamera()) {
-    const glm::vec3 toCamera = camera->GetTransform().Position() - counter->Position();
-    if (glm::length(toCamera) > 1e-4f)
-      counter->SetRotation(glm::quatLookAt(glm::normalize(toCamera), glm::vec3(0, 1, 0)));
-  }
+  // The counter rides over the top of the stack, turned to the camera and drawn over the scene.
+  countLabel_ = AssetCheck::Find<CountLabel>(*Car, "Canvas", kFile);
+  if (!countLabel_) return false;
+  countLabel_->Init(BrickText);
 
   bricks.assign(static_cast<size_t>(BrickPointBase->ChildCount()), {});
   BrickIndex = 0;
@@ -125,6 +123,14 @@ void Player::Update() {
   } else if (Isend) {
     OnEndMove();
   }
+  if (countLabel_) countLabel_->SetStackTop(StackTop());
+}
+
+float Player::StackTop() const {
+  float top = Car ? Car->Position().y : 0.0f;
+  for (const auto& column : bricks)
+    if (!column.empty()) top = std::max(top, column.back()->GetTransform().Position().y + kBrickHeight / 2);
+  return top;
 }
 
 void Player::OnMove() {
@@ -161,6 +167,7 @@ void Player::AddBrick(int C) {
   BrickSum = engine::SaturatingAdd(old, C);
   BrickBefore = old;
   if (BrickText) BrickText->SetText(BrickSum < 0 ? "0" : std::to_string(BrickSum));
+  if (countLabel_) countLabel_->Pop(C);
 
   if (BrickSum <= 0) {
     DeleteAll();

@@ -12,6 +12,7 @@ class ParticleEffect;
 class TextLabel;
 }  // namespace engine
 class Brick;
+class CountLabel;
 
 /// The player's car: drives itself along +z, follows the drag sideways and
 /// carries the brick stack. The body (this object) only moves forward; the
@@ -59,6 +60,8 @@ class Player : public engine::Component {
   void OnMove();
   void OnRote();
   void SpawnBridge(bool Isplus);
+  /// World height of the highest brick's top face (the model's floor when the stack is empty).
+  float StackTop() const;
   /// One frame of the finish run: faster and faster, one brick per 5.48 units.
   void OnEndMove();
   /// Out of bricks on the finish run: one arc 100 ahead and 5 down.
@@ -82,4 +85,5 @@ class Player : public engine::Component {
   int BrickBefore = 0;
   float TiemScen = 0.0f;
   float TimeSurplus = 0.0f;
+  CountLabel* countLabel_ = nullptr;
 };

@@ -46,6 +46,7 @@ void BootScreenUI::Init() {
   sdk.SetSdkKey(platform::adsdk::ConfiguredSdkKey());
   sdk.InitializeSdk();
   _slider = AssetCheck::Find<engine::Slider>(GetTransform(), "Slider", TemplateFile());
+  ShowLocalised("Title", "Sprite/Title");
 }
 
 void BootScreenUI::Open() {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/assets/StringTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
@@ -57,6 +58,7 @@ void MainUI::Init() {
   InitialBrickLevelText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Level", file);
   CoinText = FirstChildLabel("Coin");
   if (engine::Transform* note = root.Find("SaveNote")) SaveNote = &note->Object();
+  ShowLocalised("Title", "Sprite/Title");
 }
 
 void MainUI::Open() {
@@ -80,10 +82,13 @@ void MainUI::ButUpdata() {
   const int coin = GameTools::Coin;
   ShowUpgrade(GoldIncomeBut, GoldIncomeCoinText, coin, GameTools::GoldIncomeCoin, "Sprite/Goldincome",
               "Sprite/GoldincomeAds");
-  SetText(GoldIncomeLevelText, "LV." + std::to_string(static_cast<int>(GameTools::GoldIncomeLevel)));
+  SetText(GoldIncomeLevelText, engine::StringTable::Format("main.upgrade_level",
+                                                          {std::to_string(static_cast<int>(GameTools::GoldIncomeLevel))}));
   ShowUpgrade(InitialBrickBut, InitialBrickCoinText, coin, GameTools::InitialBrickCoin, "Sprite/Initialbrick",
               "Sprite/InitialbrickAds");
-  SetText(InitialBrickLevelText, "LV." + std::to_string(static_cast<int>(GameTools::InitialBrickLevel)));
+  SetText(InitialBrickLevelText,
+          engine::StringTable::Format("main.upgrade_level",
+                                      {std::to_string(static_cast<int>(GameTools::InitialBrickLevel))}));
   SetText(CoinText, std::to_string(coin));
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/Image.h"
 #include "game/app/AssetCheck.h"
 #include "game/app/BrinGameManager.h"
 
@@ -56,6 +57,11 @@ void UIBase::ClickEvent(const std::function<void()>& ButEvent) {
 void UIBase::ClickEventOnce(const std::function<void()>& ButEvent) {
   SetTriggerVisible(false);
   if (ButEvent) ButEvent();
+}
+
+void UIBase::ShowLocalised(std::string_view path, const std::string& sprite) {
+  if (auto* image = AssetCheck::Find<engine::Image>(GetTransform(), path, TemplateFile(), true))
+    image->SetSprite(SetLanguage(sprite));
 }
 
 engine::Sprite UIBase::SetLanguage(const std::string& path) {

@@ -43,6 +43,10 @@ class UIBase : public engine::Component {
   engine::TextLabel* FirstChildLabel(std::string_view path);
   /// Sets the text of a label the screen may lack (null: nothing).
   static void SetText(engine::TextLabel* label, const std::string& text);
+  /// Shows the localised `sprite` (SetLanguage) on the Image at `path` under
+  /// the screen: a picture with words in it, in the game's language. Without
+  /// the image (a look only) the screen goes on; the line names the piece.
+  void ShowLocalised(std::string_view path, const std::string& sprite);
 
   engine::CanvasGroup* canvasGroup = nullptr;
 };

@@ -115,3 +115,61 @@ TEST(OffscreenRender, TheFrontFacesShowAndTheLightComesFromItsSide) {
   EXPECT_NEAR(PixelAt(frame, centre.x - 15, centre.y).r, (0.35f + 0.7071f) * 0.6f * 255, 3);
   EXPECT_NEAR(PixelAt(frame, centre.x + 15, centre.y).r, 0.35f * 0.6f * 255, 3);
 }
+
+TEST(OffscreenRender, ABevelledBoxDarkensAlongItsEdgesOnlyAndIsABatchOfItsOwn) {
+  OffscreenContext context(180, 320);
+  Scene scene;
+  auto& renderer = scene.AddSystem(std::make_unique<Renderer>(scene, context.Dialect()));
+  FrameLoop loop(scene);
+  Camera& camera = AddCamera(scene, {0, 0, -6});
+  AddSun(scene, {0, 0, 0});  // straight along the view: every front face lit alike
+  const glm::vec3 plainAt{0, 1.2f, 0}, bevelledAt{0, -1.2f, 0};
+  AddMesh(scene, BuiltinMesh::Box, plainAt, {2, 1, 1}, {0.9f, 0.5f, 0.3f, 1});
+  AddMesh(scene, BuiltinMesh::Box, bevelledAt, {2, 1, 1}, {0.9f, 0.5f, 0.3f, 1}).material.bevel = 0.1f;
+  loop.RunFrame(1.0f / 60.0f);
+  const ImageData frame = context.ReadPixels();
+  EXPECT_EQ(renderer.Stats().drawCalls, 2);
+
+  const auto at = [&](glm::vec3 world) {
+    const glm::vec2 p(camera.WorldToScreenPoint(world));
+    return PixelAt(frame, static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  // Just inside the left edge of the front face (x = −1 + 0.03) and at its middle.
+  const glm::vec3 edge{-0.97f, 0, -0.5f}, middle{0, 0, -0.5f};
+  EXPECT_EQ(at(plainAt + edge), at(plainAt + middle)) << "no bevel: one colour across the face";
+  EXPECT_EQ(at(bevelledAt + middle), at(plainAt + middle)) << "the bevel leaves the face's middle as it was";
+  EXPECT_LT(at(bevelledAt + edge).r, at(bevelledAt + middle).r * 3 / 4)
+      << Str(at(bevelledAt + edge)) << " at the edge, " << Str(at(bevelledAt + middle)) << " in the middle";
+}
+
+TEST(OffscreenRender, AnUnchangedFrameIsLeftUndrawnWhenAskedAndAnyChangeDrawsAgain) {
+  OffscreenContext context(90, 160);
+  Scene scene;
+  auto& renderer = scene.AddSystem(std::make_unique<Renderer>(scene, context.Dialect()));
+  renderer.SetSkipUnchangedFrames(true);
+  FrameLoop loop(scene);
+  AddCamera(scene, {0, 0, -6});
+  AddSun(scene, {40, 20, 0});
+  MeshRenderer& box = AddMesh(scene, BuiltinMesh::Box, {0, 0, 0}, glm::vec3(1.5f), {0.9f, 0.1f, 0.1f, 1});
+  WorldText& label = AddText(scene, "1", {0, -1.5f, -0.01f}, 1.0f, {0, 0, 0, 1});
+  const auto drew = [&] {
+    loop.RunFrame(1.0f / 60.0f);
+    return renderer.Drew();
+  };
+  EXPECT_TRUE(drew()) << "the first frame";
+  EXPECT_FALSE(drew()) << "nothing changed";
+  box.GetTransform().SetPosition({0.01f, 0, 0});
+  EXPECT_TRUE(drew()) << "a mesh moved";
+  EXPECT_FALSE(drew());
+  box.material.color.g = 0.2f;
+  EXPECT_TRUE(drew()) << "a colour changed";
+  label.SetText("2");
+  EXPECT_TRUE(drew()) << "a text changed";
+  Screen::SetSize(100, 160);
+  EXPECT_TRUE(drew()) << "the screen was resized";
+  Screen::SetSize(90, 160);
+  EXPECT_TRUE(drew());
+  renderer.Redraw();
+  EXPECT_TRUE(drew()) << "the window lost its picture";
+  EXPECT_FALSE(drew());
+}

@@ -76,3 +76,23 @@ TEST(Ray, HitsPlanesInFrontOnly) {
   EXPECT_FALSE(ray.HitPlane({0, 20, 0}, {0, 1, 0})) << "the plane is behind";
   EXPECT_FALSE((Ray{{0, 1, 0}, {1, 0, 0}}.HitPlane({0, 0, 0}, {0, 1, 0}))) << "parallel";
 }
+
+TEST_F(Projection, AKeptWidthWidensTheViewOnNarrowerScreensOnly) {
+  Camera& camera = AddCamera(scene, {0, 0, 0}, {0, 0, 0});
+  camera.fieldOfView = 60;
+  camera.widthKeptBelow = 9.0f / 16.0f;
+  // A point on the right edge of the view at 9:16 stays on the edge on a
+  // taller screen; wider screens keep the vertical view and see more beside.
+  const glm::vec3 edge{std::tan(glm::radians(30.0f)) * 9.0f / 16.0f * 10.0f, 0, 10};
+  struct Case {
+    glm::ivec2 size;
+    float fov;
+    float edgeX;  // where `edge` lands, as a share of the width
+  };
+  for (const Case& c :
+       {Case{{540, 960}, 60.0f, 1.0f}, Case{{540, 1260}, 74.3f, 1.0f}, Case{{960, 540}, 60.0f, 0.658f}}) {
+    Screen::SetSize(c.size.x, c.size.y);
+    EXPECT_NEAR(camera.VerticalFieldOfView(), c.fov, 0.1f) << c.size.x << "x" << c.size.y;
+    EXPECT_NEAR(camera.WorldToScreenPoint(edge).x / static_cast<float>(c.size.x), c.edgeX, 0.005f);
+  }
+}

@@ -181,6 +181,26 @@ TEST_F(SmallScreenTest, AWorldCanvasStandsInTheSceneBehindWhatIsNearer) {
   EXPECT_TRUE(Near(PixelAt(frame, {2, 2}), kSky, 2));
 }
 
+TEST_F(SmallScreenTest, AWorldCanvasOnTopShowsThroughNearerObjectsButUnderTheScreenCanvases) {
+  Canvas& counter = AddCanvas(scene, "Counter canvas", Canvas::Mode::WorldSpace);
+  counter.onTop = true;
+  counter.GetTransform().SetLocalPosition({-0.6f, 0, 0});
+  counter.GetTransform().SetLocalScale(glm::vec3(0.01f));
+  counter.Object().GetComponent<RectTransform>()->SetSizeDelta({100, 60});
+  AddImage(scene, counter.Object(), "Badge", {0, 0}, {100, 60}, {1, 0.9f, 0.1f, 1});
+  AddBox({-0.6f, 0, -2}, {1.5f, 1.5f, 0.2f}, {0.9f, 0.1f, 0.1f, 1});  // nearer, all over the badge
+  Canvas& screen = AddCanvas(scene);
+  AddImage(scene, screen.Object(), "Cover", {0, 0}, {40, 40}, {0.1f, 0.9f, 0.2f, 1});  // the screen's centre
+
+  const ImageData frame = Render("ui_world_canvas_on_top.png");
+
+  const auto at = [&](glm::vec3 world) { return glm::vec2(camera->WorldToScreenPoint(world)); };
+  EXPECT_TRUE(Near(PixelAt(frame, at({-0.9f, 0, 0})), {255, 230, 26}, 3))
+      << "the badge over the nearer box: " << Str(PixelAt(frame, at({-0.9f, 0, 0})));
+  EXPECT_TRUE(Near(PixelAt(frame, {90, 160}), {26, 230, 51}, 3))
+      << "the screen canvas over the badge: " << Str(PixelAt(frame, {90, 160}));
+}
+
 TEST_F(SmallScreenTest, ChineseTextIsSetInTheFallbackFont) {
   Canvas& canvas = AddCanvas(scene);
   SceneObject& panel = AddImage(scene, canvas.Object(), "Panel", {0, 0}, {700, 300}, {1, 1, 1, 1}).Object();

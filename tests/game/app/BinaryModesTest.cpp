@@ -36,23 +36,25 @@ TEST(BinaryModes, ScreenshotWritesARenderedFrameWithoutADisplay) {
   stbi_image_free(pixels);
 }
 
-TEST(BinaryModes, NoGlContextIsAClearErrorWithExitCodeTwo) {
+TEST(BinaryModes, NoGlContextIsARuntimeFailureAndABadCommandLineAUsageError) {
   testing_support::TempDir dir;
   struct Case {
     const char* name;
     std::string env, args, fragment;
+    int exitCode;
   };
   const std::vector<Case> cases = {
       {"a window with no display", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "",
-       "slabway: cannot open a window: no display"},
+       "slabway: cannot open a window: no display", 1},
       {"a screenshot with no EGL driver", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json",
-       "--screenshot " + (dir.Path() / "x.png").string(), "slabway: offscreen rendering needs EGL"},
-      {"--at alone", "", "--at 2", "slabway: --at only goes with --screenshot FILE"},
+       "--screenshot " + (dir.Path() / "x.png").string(), "slabway: offscreen rendering needs EGL", 1},
+      {"--at alone", "", "--at 2", "slabway: --at only goes with --screenshot FILE", 2},
+      {"--version", "", "--version", "slabway 0.", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome run = Slabway(c.env, c.args, dir);
-    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     EXPECT_NE(run.output.find(c.fragment), std::string::npos) << run.output;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.png"));

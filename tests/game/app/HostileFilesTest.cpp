@@ -203,7 +203,7 @@ TEST(HostileFiles, ASecondGameOnTheSameDataFolderIsRefused) {
   auto first = engine::DataFolderLock::Acquire(dir.Path(), error);
   ASSERT_TRUE(first);
   const Outcome second = Slabway("", "--headless --seconds 1 --mute", dir);
-  EXPECT_EQ(second.exitCode, 2) << second.output;
+  EXPECT_EQ(second.exitCode, 1) << second.output;
   EXPECT_NE(second.output.find("slabway: another Slabway (process " + std::to_string(getpid()) +
                                ") is using the data folder " + dir.Path().string()),
             std::string::npos)

@@ -1,0 +1,88 @@
+#include "game/player/CountLabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+
+namespace {
+
+// World units between the top brick and the label's bottom edge: enough for the
+// camera, which looks down on the stack, to see the top faces under the label.
+constexpr float kGapOverStack = 0.5f;
+// How much larger the label is at the height of its pop.
+constexpr float kPopGrowth = 0.35f;
+// The swell is quicker than the tint, which fades over the whole pop.
+constexpr float kSwellSeconds = 0.22f;
+// Share of the screen's width the label keeps clear of its sides.
+constexpr float kScreenMargin = 0.02f;
+
+}  // namespace
+
+void CountLabel::Init(engine::TextLabel* text) {
+  text_ = text;
+  restLocal_ = GetTransform().LocalPosition();
+  restScale_ = GetTransform().LocalScale();
+  if (text_) baseColor_ = popColor_ = text_->Color();
+}
+
+void CountLabel::SetStackTop(float worldY) { stackTop_ = worldY; }
+
+void CountLabel::Pop(int change) {
+  if (change == 0) return;
+  popColor_ = change > 0 ? kGainColor : kLossColor;
+  sincePop_ = 0.0f;
+}
+
+void CountLabel::Update() {
+  engine::Transform& t = GetTransform();
+  sincePop_ = std::min(sincePop_ + engine::Time::DeltaTime(), kPopSeconds);
+  const float swell = sincePop_ < kSwellSeconds ? std::sin(3.14159265f * sincePop_ / kSwellSeconds) : 0.0f;
+  const glm::vec3 scale = restScale_ * (1.0f + kPopGrowth * swell);
+  if (t.LocalScale() != scale) t.SetLocalScale(scale);
+  if (text_) {
+    const float fade = sincePop_ / kPopSeconds;
+    const glm::vec4 color = glm::mix(popColor_, baseColor_, fade * fade);
+    if (text_->Color() != color) text_->SetColor(color);
+  }
+
+  // The label's half size in world units, at its resting size: the swell
+  // grows around the centre and may briefly reach over the top brick.
+  glm::vec2 half(0.0f);
+  if (const auto* rect = Object().GetComponent<engine::RectTransform>())
+    half = rect->SizeDelta() * 0.5f * glm::vec2(restScale_);
+  const engine::Transform* parent = t.Parent();
+  glm::vec3 position = parent ? glm::vec3(parent->LocalToWorld() * glm::vec4(restLocal_, 1.0f)) : restLocal_;
+  position.y = std::max(position.y, stackTop_ + kGapOverStack + half.y);
+
+  auto* camera = dynamic_cast<engine::Camera*>(GetScene().MainCamera());
+  if (camera) position = KeptOnScreen(*camera, position, half.x);
+  if (t.Position() != position) t.SetPosition(position);
+
+  // Labels read from their −z side, as a camera looking along +z sees them:
+  // turned as the camera is turned, the label lies flat on the screen.
+  if (camera) {
+    const glm::quat facing = camera->GetTransform().Rotation();
+    if (std::abs(glm::dot(t.Rotation(), facing)) < 1.0f - 1e-6f) t.SetRotation(facing);
+  }
+}
+
+glm::vec3 CountLabel::KeptOnScreen(const engine::Camera& camera, glm::vec3 position, float halfWidth) {
+  // At the steering limit the car runs along the screen's edge: the label
+  // slides inwards along the camera's right rather than leave the screen.
+  const glm::vec3 right = camera.GetTransform().Rotation() * glm::vec3(1, 0, 0);
+  const glm::vec3 centre = camera.WorldToScreenPoint(position);
+  if (centre.z <= 0.0f || halfWidth <= 0.0f) return position;
+  const float halfPixels = camera.WorldToScreenPoint(position + right * halfWidth).x - centre.x;
+  const float margin = kScreenMargin * engine::Screen::Size().x;
+  const float lo = halfPixels + margin, hi = engine::Screen::Size().x - halfPixels - margin;
+  if (halfPixels <= 0.0f || lo > hi) return position;
+  const float x = std::clamp(centre.x, lo, hi);
+  return position + right * ((x - centre.x) / halfPixels * halfWidth);
+}

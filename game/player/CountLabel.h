@@ -1,0 +1,43 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Camera;
+class TextLabel;
+}  // namespace engine
+
+/// The brick count over the car, on the world canvas it sits on: kept just
+/// above the top of the stack whatever its height, turned to the camera every
+/// frame, kept inside the screen's sides and drawn over the scene (the canvas
+/// is on top), so neither the bricks nor a gate ever hide it. A change makes it pop: it swells for a
+/// moment, tinted green for a gain and red for a loss.
+class CountLabel : public engine::Component {
+ public:
+  /// `text` is the count's label under this canvas. The canvas' position and
+  /// scale in the template are its resting place (over an empty car) and size.
+  void Init(engine::TextLabel* text);
+  /// World height of the top of the stack; the label's bottom edge keeps a
+  /// small gap above it, and never drops below the resting place.
+  void SetStackTop(float worldY);
+  /// The count just changed by `change` (any sign; 0 does nothing).
+  void Pop(int change);
+  void Update() override;
+
+  static constexpr float kPopSeconds = 0.4f;
+  static constexpr glm::vec4 kGainColor{0.35f, 1.0f, 0.45f, 1.0f};
+  static constexpr glm::vec4 kLossColor{1.0f, 0.33f, 0.3f, 1.0f};
+
+ private:
+  static glm::vec3 KeptOnScreen(const engine::Camera& camera, glm::vec3 position, float halfWidth);
+
+  engine::TextLabel* text_ = nullptr;
+  glm::vec3 restLocal_{0.0f};
+  glm::vec3 restScale_{1.0f};
+  glm::vec4 baseColor_{1.0f};
+  glm::vec4 popColor_{1.0f};
+  float stackTop_ = -1e9f;
+  float sincePop_ = kPopSeconds;
+};

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystem.h"
+#include "game/level/SceneManger.h"
+#include "game/player/Player.h"
+#include "game/ui/GlobalCanvas.h"
+#include "tests/support/game/GameWorld.h"
+#include "tests/support/game/UiProbe.h"
+
+using testing_support::GameWorld;
+
+namespace {
+
+// Every picture and text that shows lies on the screen (1 pixel of slack): the screens, the
+// banner and the ads, all under the canvas root. Backdrops stretched over the whole screen
+// (anchored to its corners) may reach past it.
+void ExpectWhole(GameWorld& world, const std::string& where) {
+  engine::SceneObject& root = GlobalCanvas::Instance()->GetUILayer(UILayer::Middle)->Parent()->Object();
+  engine::UiSystem::Of(world.scene).Layout();
+  const engine::Camera* camera = GlobalCanvas::Instance()->UICamera;
+  const glm::vec2 size(engine::Screen::Size());
+  int checked = 0;
+  std::vector<engine::SceneObject*> pending{&root};
+  while (!pending.empty()) {
+    engine::SceneObject* o = pending.back();
+    pending.pop_back();
+    if (!o->ActiveSelf()) continue;
+    for (const auto& child : o->Children()) pending.push_back(child.get());
+    if (!o->GetComponent<engine::Image>() && !o->GetComponent<engine::TextLabel>()) continue;
+    const auto* rect = o->GetComponent<engine::RectTransform>();
+    if (rect && rect->AnchorMin() == glm::vec2(0.0f) && rect->AnchorMax() == glm::vec2(1.0f)) continue;
+    const engine::RectTransform::Rect r = engine::RectTransform::RectOf(*o);
+    for (glm::vec2 corner : {r.min, r.max, glm::vec2(r.min.x, r.max.y), glm::vec2(r.max.x, r.min.y)}) {
+      const glm::vec3 world = o->GetTransform().TransformPoint({corner, 0.0f});
+      const glm::vec2 p = camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(world);
+      EXPECT_TRUE(p.x >= -1 && p.y >= -1 && p.x <= size.x + 1 && p.y <= size.y + 1)
+          << where << ": \"" << o->Name() << "\" reaches (" << p.x << ", " << p.y << ") off a " << size.x << "x"
+          << size.y << " screen";
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 3) << where;
+}
+
+bool Shows(const char* screen) {
+  UIBase* ui = GlobalCanvas::Instance()->FindUI<UIBase>(screen, UILayer::Middle);
+  return ui && ui->Object().ActiveInHierarchy();
+}
+
+}  // namespace
+
+// Phones held upright (9:21 to 9:16) and desktop windows and screens on their side (16:9 to 21:9):
+// the boot, main and continue screens and the banner keep every part on screen, from the start
+// and after the window is resized under them.
+TEST(ScreenShapes, EveryScreenIsWholeAtEveryShapeAndAfterAResize) {
+  const std::vector<glm::ivec2> shapes = {{450, 1050}, {540, 960}, {1000, 560}, {1920, 1080}, {2520, 1080}};
+  for (glm::ivec2 shape : shapes) {
+    const std::string at = std::to_string(shape.x) + "x" + std::to_string(shape.y);
+    GameWorld world;
+    // The null renderer places the canvases for the screen's size every frame, as drawing does.
+    world.session.AttachRenderer();
+    engine::Screen::SetSize(shape.x, shape.y);
+    world.Boot();
+    world.Simulate(0.5f);
+    ASSERT_TRUE(Shows("BootScreenUI"));
+    ExpectWhole(world, "boot at " + at);
+    world.Simulate(3.5f);
+    ASSERT_TRUE(Shows("MainUI"));
+    ExpectWhole(world, "main at " + at);
+
+    // Turned on its side (or back upright), with the main screen open.
+    engine::Screen::SetSize(shape.y, shape.x);
+    world.Frame();
+    const std::string turned = std::to_string(shape.y) + "x" + std::to_string(shape.x);
+    ExpectWhole(world, "main after a resize from " + at + " to " + turned);
+
+    testing_support::ClickButton(world, *GlobalCanvas::Instance()->FindUI<UIBase>("MainUI", UILayer::Middle),
+                                 "PlayBut");
+    Player* car = SceneManger::Instance()->Player;
+    car->AddBrick(-car->BrickSum);
+    world.Simulate(1.2f);
+    ASSERT_TRUE(Shows("ContinueUI"));
+    ExpectWhole(world, "continue at " + turned);
+  }
+  engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+}
