@@ -119,8 +119,19 @@ class Tour {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--assets")) {
-    std::fprintf(stderr, "usage: %s <out dir> [--assets DIR]\n", argv[0]);
+  std::string assets, language;
+  bool usage = argc < 2 || (argc % 2) != 0;
+  for (int i = 2; !usage && i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--assets")
+      assets = argv[i + 1];
+    else if (flag == "--lang" && (std::string(argv[i + 1]) == "en" || std::string(argv[i + 1]) == "zh"))
+      language = argv[i + 1];
+    else
+      usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: %s <out dir> [--assets DIR] [--lang en|zh]\n", argv[0]);
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -128,7 +139,8 @@ int main(int argc, char** argv) {
   try {
     engine::OffscreenContext context(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
     GameSessionOptions options;
-    if (argc == 4) options.assetsDir = argv[3];
+    options.assetsDir = assets;
+    options.language = language;
     // A store of its own, as a device has (an in-memory one shows the "cannot be saved" note).
     const std::filesystem::path data = out / ".tour-data";
     std::filesystem::remove_all(data);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/StringTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/Button.h"
@@ -65,8 +66,9 @@ void EndUI::Open() {
 }
 
 void EndUI::ShowResult(int tileValue) {
-  std::string level = "LEVEL ", tile = "x";
-  SetText(LevelText, level += std::to_string(static_cast<int>(GameTools::Level)));
+  std::string tile = "x";
+  SetText(LevelText,
+          engine::StringTable::Format("end.level", {std::to_string(static_cast<int>(GameTools::Level))}));
   SetText(TileText, tile += std::to_string(tileValue));
   if (Reached) Reached->SetActive(tileValue != 0);
   if (Missed) Missed->SetActive(tileValue == 0);
