@@ -22,6 +22,7 @@
 #include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameSession.h"
+#include "game/app/Launch.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
@@ -104,21 +105,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  GameSessionOptions sessionOptions;
-  sessionOptions.assetsDir = options->assetsDir;
-  sessionOptions.seed = options->seed;
-  sessionOptions.language = options->language;
-  sessionOptions.silentAudio = options->mute;
-  sessionOptions.settings = engine::Settings::Open(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
-                                                                            : std::filesystem::path(options->dataDir));
-  GameSession session(std::move(sessionOptions));
+  GameSession session(SessionOptionsFor(*options));
   if (!session.Boot()) return 1;
   engine::Scene& scene = session.Scene();
-  Autoplay* bot = nullptr;
-  if (options->autoplay) {
-    bot = &scene.CreateObject("Autoplay").AddComponent<Autoplay>();
-    bot->runsWanted = options->runs;
-  }
+  Autoplay* bot = AddAutoplay(session, *options);
   if (options->demoRun) {
     // The first frame runs the entry's start-up; then the run starts as the
     // play button would start it, with the boot screen put away.

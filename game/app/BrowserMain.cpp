@@ -1,0 +1,158 @@
+// The game in a web page. The browser owns the loop: it calls Frame once per
+// display refresh, so everything a frame needs lives on the heap for the page's
+// whole life. Start-up waits until the saved progress has been loaded from the
+// page's storage; the command line comes from the page's address
+// ("?seed=3&autoplay" → --seed 3 --autoplay), put there by the page's script.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
+#include "engine/render/ContextError.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Window.h"
+#include "engine/settings/PersistentFolder.h"
+#include "engine/settings/Settings.h"
+#include "game/app/CommandLine.h"
+#include "game/app/GameSession.h"
+#include "game/app/GameTools.h"
+#include "game/app/Launch.h"
+#include "game/level/SceneManger.h"
+#include "game/player/Player.h"
+#include "game/ui/GlobalCanvas.h"
+#include "game/ui/UIBase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// A frame that took longer (a background tab) advances the game by this much only.
+constexpr float kLongestFrame = 0.1f;
+
+struct BrowserGame {
+  CommandLine options;
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<GameSession> session;
+  Clock::time_point last;
+  bool stopped = false;
+  bool framed = false;  // a frame ran: the start-up sequence made the managers
+};
+
+BrowserGame* gGame = nullptr;
+
+void Stop(BrowserGame& game, const std::string& why) {
+  std::fprintf(stderr, "slabway: %s\n", why.c_str());
+  game.stopped = true;
+  emscripten_cancel_main_loop();
+}
+
+// The first frames wait for the saved progress; then the game starts.
+bool Start(BrowserGame& game) {
+  if (!engine::PersistentFolder::Ready()) return false;
+  try {
+    game.window = std::make_unique<engine::Window>();
+  } catch (const engine::ContextError& e) {
+    Stop(game, e.what());
+    return false;
+  }
+  game.session = std::make_unique<GameSession>(SessionOptionsFor(game.options));
+  game.session->AttachRenderer(game.window->Dialect());
+  if (!game.session->Boot()) {
+    Stop(game, "the main scene could not be loaded");
+    return false;
+  }
+  AddAutoplay(*game.session, game.options);
+  game.last = Clock::now();
+  EM_ASM({
+    if (Module.onGameStarted) Module.onGameStarted();
+  });
+  return true;
+}
+
+void Frame(void* arg) {
+  auto& game = *static_cast<BrowserGame*>(arg);
+  if (game.stopped) return;
+  if (!game.session && !Start(game)) return;
+  game.window->PollEvents();
+  const auto now = Clock::now();
+  const float dt = std::min(std::chrono::duration<float>(now - game.last).count(), kLongestFrame);
+  game.last = now;
+  try {
+    if (!game.session->RunFrame(dt)) return Stop(game, "a required asset is broken (see the error above)");
+  } catch (const engine::ShaderError& e) {
+    return Stop(game, e.what());
+  }
+  game.framed = true;
+  game.window->Present();
+  engine::PersistentFolder::Sync();
+}
+
+}  // namespace
+
+/// The page's view of the game, as JSON: coins, level, bricks, whether a run
+/// is under way, the screens open and where the play button is (in canvas
+/// pixels from the top-left). For the page's own scripts and the browser tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
+  static std::string json;
+  json = "{\"started\":false}";
+  if (!gGame || !gGame->framed || gGame->stopped) return json.c_str();
+  auto* canvas = GlobalCanvas::Instance();
+  auto* manager = SceneManger::Instance();
+  // A widget's centre in canvas pixels from the top-left; (-1, -1) when it is not there.
+  auto centre = [&](const UIBase& screen, const char* path) {
+    const engine::Transform* widget = screen.Object().GetTransform().Find(path);
+    if (!widget) return glm::vec2{-1.0f, -1.0f};
+    const glm::vec2 at = canvas->WidgetScreenCenter(widget->Object());
+    return glm::vec2{at.x, static_cast<float>(engine::Screen::Height()) - at.y};
+  };
+  auto point = [](glm::vec2 p) { return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]"; };
+  std::string open;
+  glm::vec2 play{-1.0f, -1.0f}, brickUpgrade{-1.0f, -1.0f};
+  for (const auto& [name, screen] : canvas->Screens) {
+    if (!screen || !screen->Object().ActiveInHierarchy()) continue;
+    open += (open.empty() ? "\"" : ",\"") + name + "\"";
+    if (name == "MainUI") {
+      play = centre(*screen, "PlayBut");
+      brickUpgrade = centre(*screen, "InitialBrick");
+    }
+  }
+  const Player* car = manager->Player;
+  const engine::Transform* carNode = car ? car->Object().GetTransform().Find("Car") : nullptr;
+  const engine::Transform* carModel = carNode && carNode->ChildCount() > 0 ? carNode->Child(0) : nullptr;
+  json = "{\"started\":true,\"coins\":" + std::to_string(static_cast<int>(GameTools::Coin)) +
+         ",\"level\":" + std::to_string(static_cast<int>(GameTools::Level)) +
+         ",\"brickPrice\":" + std::to_string(static_cast<int>(GameTools::InitialBrickCoin)) +
+         ",\"bricks\":" + std::to_string(car ? car->BrickSum : 0) +
+         ",\"carX\":" + std::to_string(carModel ? carModel->Position().x : 0.0f) +
+         ",\"running\":" + (car && car->IsPlay ? "true" : "false") + ",\"screens\":[" + open +
+         "],\"play\":" + point(play) + ",\"brickUpgrade\":" + point(brickUpgrade) + "}";
+  return json.c_str();
+}
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "slabway: %s\n", error.c_str());
+    return 2;
+  }
+  engine::Log::SetEchoToStderr(true);
+  auto* game = new BrowserGame;  // lives as long as the page
+  game->options = *options;
+  gGame = game;
+  engine::PersistentFolder::Mount(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
+                                                           : std::filesystem::path(options->dataDir));
+  // 0 frames a second: the browser's own rate (requestAnimationFrame).
+  emscripten_set_main_loop_arg(Frame, game, 0, false);
+  return 0;
+}
