@@ -5,8 +5,8 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Transform& Component::GetTransform() const { return Object().GetTransform(); }
+Scene& Component::GetScene() const { return Object().GetScene(); }
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->ActiveInHierarchy() && !object_->IsDestroying();

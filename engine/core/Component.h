@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string_view>
 
 #include "engine/core/Handle.h"
@@ -18,7 +19,11 @@ class Component : public Trackable {
   Component() = default;
   ~Component() override = default;
 
-  SceneObject& Object() const { return *object_; }
+  /// The owning object; a component made outside SceneObject::AddComponent has none and throws.
+  SceneObject& Object() const {
+    if (!object_) throw std::logic_error("Component: not on an object; add components with SceneObject::AddComponent");
+    return *object_;
+  }
   Transform& GetTransform() const;
   Scene& GetScene() const;
 

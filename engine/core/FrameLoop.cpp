@@ -26,9 +26,8 @@ void FrameLoop::RunFrames(int count, float dt) {
   for (int i = 0; i < count; ++i) RunFrame(dt);
 }
 
-void FrameLoop::RunSeconds(float seconds, float dt) {
-  const int frames = static_cast<int>(std::ceil(seconds / dt - 1e-4f));
-  RunFrames(frames, dt);
-}
+void FrameLoop::RunSeconds(float seconds, float dt) { RunFrames(FramesFor(seconds, dt), dt); }
+
+int FrameLoop::FramesFor(float seconds, float dt) { return static_cast<int>(std::ceil(seconds / dt - 1e-4f)); }
 
 }  // namespace engine

@@ -17,6 +17,8 @@ class FrameLoop {
   void RunFrames(int count, float dt);
   /// Frames of `dt` until at least `seconds` of game time have passed.
   void RunSeconds(float seconds, float dt);
+  /// How many frames of `dt` RunSeconds runs for `seconds`.
+  static int FramesFor(float seconds, float dt);
 
   Scene& GetScene() const { return scene_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 namespace engine {
 
@@ -35,8 +36,9 @@ class Handle {
   }
 
   T* Get() const { return alive_ && *alive_ ? object_ : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  /// The object; a null or destroyed one throws (test the handle first).
+  T* operator->() const { return &Deref(); }
+  T& operator*() const { return Deref(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Handle& other) const { return Get() == other.Get(); }
   bool operator==(const T* other) const { return Get() == other; }
@@ -46,6 +48,12 @@ class Handle {
   }
 
  private:
+  T& Deref() const {
+    T* object = Get();
+    if (!object) throw std::logic_error("Handle: the object is null or was destroyed; test the handle before using it");
+    return *object;
+  }
+
   T* object_ = nullptr;
   std::shared_ptr<bool> alive_;
 };

@@ -48,7 +48,10 @@ RigidBody::~RigidBody() {
 void RigidBody::ApplyMass() {
   if (settings_.kinematic) {
     body_->setMassProps(0.0f, btVector3(0, 0, 0));
-    body_->setCollisionFlags(body_->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    // Bullet marks a body of mass 0 static, and a body added to the world as static stays out of
+    // its moving set for good: one that started kinematic would never move once made dynamic.
+    body_->setCollisionFlags((body_->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                             ~btCollisionObject::CF_STATIC_OBJECT);
     // Kinematic bodies never sleep: Bullet derives their velocity from how
     // they were moved, and a sleeping one would stop waking what it pushes.
     body_->forceActivationState(DISABLE_DEACTIVATION);

@@ -9,7 +9,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/TextLabel.h"
 #include "game/app/GameTools.h"
+#include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
@@ -23,6 +25,12 @@ constexpr float kMenuPause = 0.6f;
 constexpr float kAim = 0.25f;
 // Pixels of pointer travel in one frame at most, as a quick finger.
 constexpr float kMaxSwipe = 2000.0f;
+// How long the bot looks at a run's result before it moves on, in seconds.
+constexpr float kEndPause = 1.5f;
+// The finish zone's tiles lie this far apart beyond the finish point.
+constexpr float kTileSpacing = 232.0f;
+// Below this height a jumping car is in the water.
+constexpr float kUnderwater = -5.5f;
 
 engine::PointerEvent At(engine::PointerEvent::Kind kind, glm::vec2 p) { return {kind, p}; }
 
@@ -36,6 +44,8 @@ void Autoplay::Update() {
   if (!driving_) {
     if (car->IsPlay) {  // the run started
       driving_ = true;
+      finishing_ = jumped_ = sank_ = ended_ = false;
+      tileAtJump_ = 0;
       bricksAtStart_ = car->BrickSum;
       gatesAtStart_ = static_cast<int>(manager->itemScripts.size());
       return;
@@ -44,8 +54,28 @@ void Autoplay::Update() {
     return;
   }
 
-  if (car->IsPlay && car->GetTransform().Position().z >= manager->pointEnd.z) {
-    EndRun("finish");
+  if (car->IsPlay) {
+    bricksAtFinish_ = car->BrickSum;
+    gatesLeft_ = static_cast<int>(manager->itemScripts.size());
+  }
+  if (car->Isend && !finishing_) {
+    finishing_ = true;
+    LetGo();
+  }
+  if (finishing_) {
+    if (!ended_) {
+      if (!WatchFinish()) return;
+      ended_ = true;
+      endWait_ = 0.0f;
+      ending_ = FinishEnding();
+    }
+    // The bot looks at the result for a moment before it moves on.
+    endWait_ += engine::Time::DeltaTime();
+    if (endWait_ < kEndPause) return;
+    EndRun(ending_);
+    // Until the end screen is in the game, the bot goes back to the main screen as it would.
+    manager->OnEndFX(false);
+    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
     return;
   }
   if (!car->IsPlay && !car->Isend && !car->IsJump) {
@@ -90,7 +120,7 @@ const ItemScript* Autoplay::BetterGateAhead() const {
   for (const ItemScript* gate : manager->itemScripts) {
     const float z = gate->GetTransform().Position().z;
     if (z < carZ || !gate->Object().ActiveInHierarchy() || !gate->Armed()) continue;
-    const int count = car->BrickSum + GateChange(gate->Kind(), car->BrickSum, gate->Value());
+    const int count = GateResult(gate->Kind(), car->BrickSum, gate->Value());
     if (!best || z < bestZ - 0.5f || (std::abs(z - bestZ) <= 0.5f && count > bestCount)) {
       best = gate;
       bestZ = z;
@@ -103,7 +133,7 @@ const ItemScript* Autoplay::BetterGateAhead() const {
 void Autoplay::Steer() {
   const ItemScript* gate = BetterGateAhead();
   if (!gate) return;
-  engine::Transform* model = SceneManger::Instance()->Player->GetTransform().Find("Car")->Child(0);
+  engine::Transform* model = SceneManger::Instance()->Player->Model();
   const float dx = gate->GetTransform().Position().x - model->Position().x;
   const float dt = engine::Time::DeltaTime();
   const glm::vec2 screen = engine::Screen::Size() * 0.5f;
@@ -120,31 +150,56 @@ void Autoplay::Steer() {
     return;
   }
   if (std::abs(dx) < kAim || dt <= 0.0f) return;
-  // The car's model moves by the pointer's travel × frame time × 1.5.
-  pointerX_ += std::clamp(dx / (dt * 1.5f), -kMaxSwipe, kMaxSwipe);
+  // The car's model moves by the pointer's travel × frame time × the car's steering factor.
+  pointerX_ += std::clamp(dx / (dt * Player::SteerFactor()), -kMaxSwipe, kMaxSwipe);
   engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, screen.y}));
   settle_ = 2;
 }
 
-void Autoplay::EndRun(const char* how) {
+bool Autoplay::WatchFinish() {
   SceneManger* manager = SceneManger::Instance();
-  Player* car = manager->Player;
-  if (held_) {
-    engine::Pointer::Queue(At(engine::PointerEvent::Kind::Up, {pointerX_, engine::Screen::Size().y * 0.5f}));
-    held_ = false;
+  const Player* car = manager->Player;
+  if (car->IsJump) {
+    if (!jumped_) {
+      jumped_ = true;
+      tileAtJump_ = manager->EndValue() ? manager->EndValue()->Value : 0;
+    }
+    if (car->GetTransform().Position().y < kUnderwater) sank_ = true;
   }
-  const int gatesLeft = static_cast<int>(manager->itemScripts.size());
-  char line[160];
-  std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d, coins %d",
-                report.size() + 1, how, gatesAtStart_ - gatesLeft, gatesAtStart_ / 2, bricksAtStart_, car->BrickSum, static_cast<int>(GameTools::Coin));
+  // The run's end hides the counter over the car.
+  return car->BrickText && !car->BrickText->Object().ActiveInHierarchy();
+}
+
+std::string Autoplay::FinishEnding() const {
+  // The run's end sets the car down on the tile reached, or back at the start.
+  SceneManger* manager = SceneManger::Instance();
+  const float past = manager->Player->GetTransform().Position().z - manager->pointEnd.z;
+  const int tile = past > kTileSpacing / 2 ? static_cast<int>(std::lround(past / kTileSpacing)) : 0;
+  const std::string name = "tile " + std::to_string(tile);
+  if (tile == 10 && !sank_) return "cast at " + name;
+  if (sank_) return tile ? "fell in after " + name : "fell in short of the tiles";
+  if (jumped_ && tile > tileAtJump_) return "landed on " + name;
+  return "landed by " + name;
+}
+
+void Autoplay::LetGo() {
+  if (!held_) return;
+  engine::Pointer::Queue(At(engine::PointerEvent::Kind::Up, {pointerX_, engine::Screen::Size().y * 0.5f}));
+  held_ = false;
+}
+
+void Autoplay::EndRun(const std::string& how) {
+  LetGo();
+  const bool finished = finishing_;
+  if (!finished) gatesLeft_ = static_cast<int>(SceneManger::Instance()->itemScripts.size());
+  char line[200];
+  std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, coins %d",
+                report.size() + 1, how.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2, bricksAtStart_,
+                finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "", static_cast<int>(GameTools::Level),
+                static_cast<int>(GameTools::Coin));
   report.emplace_back(line);
   std::printf("%s\n", line);
   std::fflush(stdout);
   driving_ = false;
-  if (std::string_view(how) == "finish") {
-    // Until the finish zone closes runs itself, the bot ends the run the way
-    // the finish does and goes back to the main screen as the end screen would.
-    manager->OpenEndUI();
-    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
-  }
+  finishing_ = false;
 }

@@ -11,7 +11,8 @@ class ItemScript;
 
 /// A bot that plays through the pointer only, as a player would: it taps the
 /// play button on the main screen, steers the car through the better gate of
-/// every pair and writes one line per run. Headless play and tests use it.
+/// every pair, watches the finish and writes one line per run saying how it
+/// ended. Headless play and tests use it.
 class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
@@ -27,7 +28,12 @@ class Autoplay : public engine::Component {
   /// A quick tap: press and release queued for the next input steps.
   void Tap(glm::vec2 where);
   void Steer();
-  void EndRun(const char* how);
+  /// Watches the finish run and the jump; true once the run has ended.
+  bool WatchFinish();
+  /// How the finish went, as the car shows it at the run's end.
+  std::string FinishEnding() const;
+  void LetGo();
+  void EndRun(const std::string& how);
   /// The gate of the next armed pair ahead that leaves the car more bricks.
   const ItemScript* BetterGateAhead() const;
 
@@ -38,4 +44,15 @@ class Autoplay : public engine::Component {
   int settle_ = 0;
   int bricksAtStart_ = 0;
   int gatesAtStart_ = 0;
+  int gatesLeft_ = 0;
+  /// The count as the car left the track.
+  int bricksAtFinish_ = 0;
+  bool finishing_ = false;
+  bool jumped_ = false;
+  bool sank_ = false;
+  bool ended_ = false;
+  float endWait_ = 0.0f;
+  std::string ending_;
+  /// The tile reached when the jump began (0: none).
+  int tileAtJump_ = 0;
 };

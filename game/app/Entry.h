@@ -10,6 +10,3 @@ class Entry : public engine::Component {
   void Init();
   void Show();
 };
-
-/// Registers the game's components with the template loader.
-void RegisterGameComponents();

@@ -7,6 +7,8 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "game/app/Entry.h"
+#include "game/level/EndColl.h"
+#include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/player/Brick.h"
 #include "game/player/CameraScript.h"
@@ -37,6 +39,8 @@ void RegisterAllComponents() {
   RegisterPlain<Player>("Player");
   RegisterPlain<Brick>("Brick");
   RegisterPlain<ItemScript>("ItemScript");
+  RegisterPlain<EndSceneItem>("EndSceneItem");
+  RegisterPlain<EndColl>("EndColl");
   RegisterPlain<CameraScript>("CameraScript");
   RegisterPlain<BootScreenUI>("BootScreenUI");
   RegisterPlain<MainUI>("MainUI");

@@ -4,7 +4,6 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
 #include "engine/core/SystemLanguage.h"
@@ -12,9 +11,11 @@
 #include "engine/input/Pointer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameComponents.h"
 #include "game/app/GameSystems.h"
+#include "game/app/MainScene.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
 
@@ -61,6 +62,7 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
 }
 
 void GameSession::DestroySingletons() {
+  AssetCheck::Reset();
   BrinGameManager::DestroyInstance();
   ObjectPool::DestroyInstance();
   VibrateController::DestroyInstance();
@@ -74,17 +76,9 @@ engine::Renderer& GameSession::AttachRenderer(engine::gl::Dialect dialect) {
   return scene_->AddSystem(std::make_unique<engine::Renderer>(*scene_, dialect));
 }
 
-bool GameSession::Boot() {
-  const engine::SceneFile* main = engine::Resources::LoadScene("Scenes/Main");
-  if (!main) {
-    engine::Log::Error("game: the main scene \"Scenes/Main\" could not be loaded");
-    return false;
-  }
-  main->Instantiate(*scene_);
-  return true;
-}
+bool GameSession::Boot() { return LoadMainScene(*scene_); }
 
 bool GameSession::RunFrame(float dt) {
   loop_->RunFrame(dt);
-  return true;
+  return !AssetCheck::Broken();
 }

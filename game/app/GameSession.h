@@ -54,7 +54,8 @@ class GameSession {
   /// Draws with the GL context current on this thread; the context must outlive the session.
   engine::Renderer& AttachRenderer(engine::gl::Dialect dialect);
 
-  /// Loads "Scenes/Main" into the scene; false (error logged) when it cannot.
+  /// Loads "Scenes/Main" into the scene; false (error logged, the game broken) when it
+  /// cannot or lacks what the game needs.
   /// Its entry runs the start-up sequence on the first frame.
   bool Boot();
   /// One frame of `dt` seconds. False once the game cannot go on: a template

@@ -1,10 +1,11 @@
 #include "game/app/GameTools.h"
 
-#include <limits>
+#include <algorithm>
 
+#include "engine/core/SaturatingInt.h"
 #include "engine/settings/Settings.h"
 
-StoredInt::operator int() const { return engine::Settings::Current().GetInt(key_, default_); }
+StoredInt::operator int() const { return std::max(engine::Settings::Current().GetInt(key_, default_), least_); }
 
 StoredInt& StoredInt::operator=(int value) {
   engine::Settings::Current().SetInt(key_, value);
@@ -19,11 +20,9 @@ StoredFloat& StoredFloat::operator=(float value) {
 }
 
 bool GameTools::SetCoin(int c) {
-  // The sum is taken in 64 bits: a 32-bit overflow is undefined in C++ and
-  // would wrap a huge credit into a "negative" balance. A sum past the int
-  // range is treated as the most the balance can hold.
-  const long long sum = static_cast<long long>(static_cast<int>(Coin)) + c;
+  // A credit past the int range fills the balance to the most it can hold.
+  const int sum = engine::SaturatingAdd(Coin, c);
   if (sum < 0) return false;
-  Coin = sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(sum);
+  Coin = sum;
   return true;
 }

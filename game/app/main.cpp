@@ -17,8 +17,6 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
-#include "engine/tween/TweenRunner.h"
-#include "engine/ui/Slider.h"
 #include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameSession.h"
@@ -44,7 +42,7 @@ int CountObjects(const engine::SceneObject& o) {
 
 // Frames of the fixed headless step up to `at`; only the last one is drawn.
 int Screenshot(GameSession& session, engine::OffscreenContext& context, const CommandLine& options) {
-  const int frames = std::max(1, static_cast<int>(std::ceil(options.screenshotAt / kHeadlessFrameTime - 1e-4f)));
+  const int frames = std::max(1, engine::FrameLoop::FramesFor(options.screenshotAt, kHeadlessFrameTime));
   for (int i = 1; i < frames; ++i)
     if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
   auto& renderer = session.AttachRenderer(context.Dialect());
@@ -106,17 +104,14 @@ int main(int argc, char** argv) {
   }
 
   GameSession session(SessionOptionsFor(*options));
-  if (!session.Boot()) return 1;
+  if (!session.Boot()) return kBrokenAssets;
   engine::Scene& scene = session.Scene();
   Autoplay* bot = AddAutoplay(session, *options);
   if (options->demoRun) {
     // The first frame runs the entry's start-up; then the run starts as the
     // play button would start it, with the boot screen put away.
     if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
-    if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) {
-      if (boot->_slider) engine::TweenRunner::Of(scene).Kill(*boot->_slider);
-      boot->Object().SetActive(false);
-    }
+    if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
     SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
     SceneManger::Instance()->Show();
   }
@@ -140,7 +135,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    const int frames = static_cast<int>(std::ceil(options->seconds / kHeadlessFrameTime - 1e-4f));
+    const int frames = engine::FrameLoop::FramesFor(options->seconds, kHeadlessFrameTime);
     for (int i = 0; i < frames; ++i)
       if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
   }

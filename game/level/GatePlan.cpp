@@ -11,20 +11,6 @@ using engine::Random;
 constexpr float kFirstPairAhead = 50.0f;
 constexpr float kFinishMargin = 20.0f;
 
-int AdvancePlan(ItemEnum kind, int n, int h) {
-  switch (kind) {
-    case ItemEnum::Add:
-      return n + h;
-    case ItemEnum::Subtraction:
-      return n - h;
-    case ItemEnum::Multiplication:
-      return n * h;
-    case ItemEnum::Division:
-      return n;  // a first gate is never a division
-  }
-  return n;
-}
-
 }  // namespace
 
 void PlanMiddlePair(GatePairPlan& pair, int n, int brickTop, const std::vector<ItemEnum>& itemEnums) {
@@ -125,7 +111,8 @@ std::vector<GatePairPlan> PlanGatePairs(glm::vec3 pointStart, glm::vec3 pointEnd
       PlanLastPair(pair, n, brickTop);
     }
 
-    brickMax = AdvancePlan(pair.firstKind, n, pair.firstValue);
+    // The plan follows the gate it takes (never a division).
+    brickMax = GateResult(pair.firstKind, n, pair.firstValue);
     pair.firstOnLeft = Random::Range(0, 100) >= 50;
   }
   return pairs;

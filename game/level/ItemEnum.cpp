@@ -1,28 +1,24 @@
 #include "game/level/ItemEnum.h"
 
-#include <algorithm>
-#include <limits>
+#include <cstdint>
 
-int GateChange(ItemEnum itemEnum, int n, int valve) {
-  const long long count = n;
-  long long result = count;
+#include "engine/core/SaturatingInt.h"
+
+int GateResult(ItemEnum itemEnum, int n, int valve) {
+  const std::int64_t count = n;
   switch (itemEnum) {
     case ItemEnum::Add:
-      result = count + valve;
-      break;
+      return engine::ClampToInt(count + valve);
     case ItemEnum::Subtraction:
-      result = count - valve;
-      break;
+      return engine::ClampToInt(count - valve);
     case ItemEnum::Multiplication:
-      result = count * valve;
-      break;
+      return engine::ClampToInt(count * valve);
     case ItemEnum::Division:
-      if (valve != 0) result = count / valve;
-      break;
+      return valve != 0 ? engine::ClampToInt(count / valve) : n;
   }
-  constexpr long long kMin = std::numeric_limits<int>::min();
-  constexpr long long kMax = std::numeric_limits<int>::max();
-  result = std::clamp(result, kMin, kMax);
-  // The change itself must also fit an int (e.g. from −2e9 to +2e9).
-  return static_cast<int>(std::clamp(result - count, kMin, kMax));
+  return n;
+}
+
+int GateChange(ItemEnum itemEnum, int n, int valve) {
+  return engine::ClampToInt(std::int64_t{GateResult(itemEnum, n, valve)} - n);
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/AudioManager.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
@@ -26,15 +26,21 @@ engine::Transform* Board(engine::Transform& gate) {
 
 }  // namespace
 
-void ItemScript::Init() {
+bool ItemScript::Init() {
+  constexpr const char* kFile = "Prefabs/Item/Item.json";
+  if (!AssetCheck::Find<engine::Collider>(GetTransform(), "", kFile)) return false;
   engine::Transform* board = Board(GetTransform());
   engine::Transform* label = board ? board->Child(0) : nullptr;
-  engine::Transform* sign = board ? board->Find("C") : nullptr;
   _Text = label ? label->Object().GetComponent<engine::TextLabel>() : nullptr;
+  if (!_Text) {
+    AssetCheck::Missing(kFile,
+                        "the gate's label (a TextLabel on the first child of the first child of \"Canvas\") "
+                        "is missing");
+    return false;
+  }
+  engine::Transform* sign = AssetCheck::FindObject(GetTransform(), "Canvas/" + board->Object().Name() + "/C", kFile);
   C = sign ? &sign->Object() : nullptr;
-  if (!_Text || !C)
-    engine::Log::Error("gates: Prefabs/Item/Item.json needs \"Canvas\" → board → label (a TextLabel) and the divide "
-                       "sign \"C\" under the board; fix the gate template");
+  return C != nullptr;
 }
 
 void ItemScript::Show(ItemEnum Enum, int value, bool move) {

@@ -17,7 +17,8 @@ class ItemScript : public engine::Component {
   /// The other gate of the pair, or null.
   ItemScript* entanglement = nullptr;
 
-  void Init();
+  /// Takes the gate's trigger, label and divide sign; false (reported) when one is missing.
+  bool Init();
   /// Arms and shows the gate; the caller has placed it.
   void Show(ItemEnum Enum, int value, bool move);
   void Update() override;

@@ -1,9 +1,8 @@
 #include "game/level/ObjectPool.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TypeName.h"
+#include "game/app/AssetCheck.h"
 #include "game/level/ItemScript.h"
 #include "game/player/Brick.h"
 
@@ -11,17 +10,21 @@ namespace {
 
 constexpr size_t kIdleCapacity = 512;
 
-template <class T>
-T* CloneUnder(const char* path, engine::Transform* parent) {
+// A clone of the template at `path` under `parent` whose T took its parts
+// (T::Init / InIt said so); otherwise the clone is gone and the fault reported.
+template <class T, class SetUp>
+T* CloneUnder(const char* path, engine::Transform* parent, SetUp setUp) {
   const engine::Template* t = engine::Resources::LoadTemplate(path);
-  if (!t) return nullptr;
-  engine::SceneObject& clone = t->Instantiate(*engine::Scene::Active(), parent);
-  T* component = clone.GetComponent<T>();
-  if (!component) {
-    engine::Log::Error(std::string("pool: ") + path + ".json has no " + std::string(engine::TypeName<T>()) +
-                       " component on its root; add it to the template");
+  if (!t) {
+    AssetCheck::NotLoaded();
+    return nullptr;
   }
-  return component;
+  engine::Scene& scene = *engine::Scene::Active();
+  engine::SceneObject& clone = t->Instantiate(scene, parent);
+  T* component = AssetCheck::Find<T>(clone.GetTransform(), "", std::string(path) + ".json");
+  if (component && setUp(*component)) return component;
+  scene.Destroy(clone);
+  return nullptr;
 }
 
 }  // namespace
@@ -62,15 +65,19 @@ void ObjectPool::Recycle(Brick* brick) { MakeIdle(objEnum::Brick, brick); }
 void ObjectPool::Recycle(ItemScript* item) { MakeIdle(objEnum::Item, item); }
 
 Brick* ObjectPool::LoadBrick() {
-  Brick* brick = CloneUnder<Brick>("Prefabs/Back/Brick", ItemBase);
-  if (!brick) return nullptr;
-  brick->InIt();
+  if (broken.contains(objEnum::Brick)) return nullptr;
+  Brick* brick = CloneUnder<Brick>("Prefabs/Back/Brick", ItemBase, [](Brick& b) { return b.InIt(); });
+  if (!brick) {
+    broken.insert(objEnum::Brick);
+    return nullptr;
+  }
   brick->Object().SetActive(false);
   return brick;
 }
 
 ItemScript* ObjectPool::LoadItem() {
-  ItemScript* item = CloneUnder<ItemScript>("Prefabs/Item/Item", ItemBase);
-  if (item) item->Init();
+  if (broken.contains(objEnum::Item)) return nullptr;
+  ItemScript* item = CloneUnder<ItemScript>("Prefabs/Item/Item", ItemBase, [](ItemScript& i) { return i.Init(); });
+  if (!item) broken.insert(objEnum::Item);
   return item;
 }

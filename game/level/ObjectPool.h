@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -43,4 +44,6 @@ class ObjectPool : public SolvForever::Single<ObjectPool> {
   /// warm pool hands objects out and back without allocating.
   std::map<objEnum, std::vector<engine::Component*>> keyValue;
   engine::Transform* ItemBase = nullptr;
+  /// Kinds whose template failed its check: reported once, never cloned again.
+  std::set<objEnum> broken;
 };

@@ -1,13 +1,63 @@
 #include "game/level/SceneManger.h"
 
+#include <string>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AssetCheck.h"
+#include "game/app/AudioManager.h"
+#include "game/app/GameTools.h"
+#include "game/level/EndColl.h"
+#include "game/level/EndSceneItem.h"
 #include "game/level/GatePlan.h"
 #include "game/level/ItemScript.h"
 #include "game/level/ObjectPool.h"
 #include "game/player/Player.h"
+
+namespace {
+
+constexpr int kTiles = 10;
+constexpr float kTileSpacing = 232.0f;
+constexpr float kTileDepth = 5.0f;
+constexpr int kCelebrationEffects = 4;
+
+// The tile of child `index` of the finish zone, or null.
+EndSceneItem* TileAt(engine::Transform& zone, int index) {
+  engine::Transform* t = zone.Child(index);
+  return t ? t->Object().GetComponent<EndSceneItem>() : nullptr;
+}
+
+engine::ParticleEffect* EffectOfChild(engine::Transform* parent, int index) {
+  engine::Transform* t = parent ? parent->Child(index) : nullptr;
+  return t ? t->Object().GetComponent<engine::ParticleEffect>() : nullptr;
+}
+
+// What the finish zone needs of its template: the ten tiles end the run, the
+// celebration effects only look good (without them the end plays on unlit).
+bool CheckEndScene(engine::Transform& zone, engine::Transform* fx) {
+  constexpr const char* kFile = "Prefabs/EndScene.json";
+  for (int i = 0; i < kTiles; ++i) {
+    if (!TileAt(zone, i) || !EffectOfChild(zone.Child(i), 0)) {
+      AssetCheck::Missing(kFile, "child " + std::to_string(i) +
+                                     " needs an EndSceneItem and a ParticleEffect on its first child");
+      return false;
+    }
+  }
+  for (int i = 0; i < kCelebrationEffects; ++i) {
+    if (!EffectOfChild(fx, i)) {
+      AssetCheck::MissingOptional(kFile, "\"FX\" needs a ParticleEffect on each of its first " +
+                                             std::to_string(kCelebrationEffects) + " children");
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 void SceneManger::Init() {
   engine::Scene& scene = GetScene();
@@ -15,14 +65,13 @@ void SceneManger::Init() {
   Trmcamera = camera ? &camera->GetTransform() : nullptr;
 
   const engine::Template* level = engine::Resources::LoadTemplate("Prefabs/Scene");
-  if (!level) return;
+  if (!level) return AssetCheck::NotLoaded();
   Scene = &level->Instantiate(scene).GetTransform();
-  engine::Transform* start = Scene->Find("CarStart");
-  engine::Transform* end = Scene->Find("CarEnd");
-  if (!start || !end) {
-    engine::Log::Error("level: Prefabs/Scene.json has no child \"CarStart\" or \"CarEnd\"; add both to the template");
-    return;
-  }
+  engine::Transform* start = AssetCheck::FindObject(*Scene, "CarStart", "Prefabs/Scene.json");
+  engine::Transform* end = start ? AssetCheck::FindObject(*Scene, "CarEnd", "Prefabs/Scene.json") : nullptr;
+  if (!end) return;
+  // The finish line's trigger ends the steering; without it a run never ends.
+  if (!AssetCheck::Find<EndColl>(*Scene, "EndColl", "Prefabs/Scene.json")) return;
   pointStart = start->Position();
   pointEnd = end->Position();
   LoadPlayer();
@@ -30,41 +79,91 @@ void SceneManger::Init() {
 
 void SceneManger::LoadPlayer() {
   const engine::Template* car = engine::Resources::LoadTemplate("Player/Player");
-  if (!car) return;
+  if (!car) return AssetCheck::NotLoaded();
   engine::SceneObject& object = car->Instantiate(GetScene());
-  Player = object.GetComponent<class Player>();
-  if (!Player) {
-    engine::Log::Error("level: Player/Player.json has no Player component on its root; add it to the template");
-    return;
-  }
-  Player->Init();
+  class Player* player = AssetCheck::Find<class Player>(object.GetTransform(), "", "Player/Player.json");
+  // A car that cannot drive is not handed to anyone: without it no run starts.
+  if (!player || !player->Init()) return GetScene().Destroy(object);
+  Player = player;
 }
 
 void SceneManger::PlayerAddBrick(int C) {
+  if (!Player) return;
   BrickStart = C;
   BrickMax = 1;
   Player->AddBrick(C);
 }
 
 void SceneManger::Show() {
+  if (!Player) return;
   Play = true;
   if (Trmcamera) Trmcamera->SetParent(&Player->GetTransform(), true);
   Player->Show();
   NewloadItem();
+  SetEndScene();
 }
 
 void SceneManger::OpenEndUI() {
+  if (!Player) return;
   Player->IsPlay = false;
   Player->Isend = false;
   BrickStart = 0;
+  PlayGotoEndItem();
   RenItem();
   endValue = nullptr;
   Player->DeleteAll();
   if (Player->BrickText) Player->BrickText->GetTransform().Parent()->Object().SetActive(false);
+  OnEndFX(true);
+}
+
+void SceneManger::SetEndScene() {
+  if (!TrmEndScene) {
+    const engine::Template* zone = engine::Resources::LoadTemplate("Prefabs/EndScene");
+    if (!zone) return AssetCheck::NotLoaded();
+    engine::SceneObject& clone = zone->Instantiate(GetScene());
+    TrmEndScene = &clone.GetTransform();
+    TrmEndScene->SetPositionAndRotation(pointEnd, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EndFXS = TrmEndScene->Find("FX");
+    if (!CheckEndScene(*TrmEndScene, EndFXS)) return;
+  }
+  for (int n = 1; n <= kTiles; ++n) {
+    engine::Transform* t = TrmEndScene->Child(n - 1);
+    EndSceneItem* tile = TileAt(*TrmEndScene, n - 1);
+    if (!tile) continue;
+    t->SetLocalPosition({0.0f, -kTileDepth, kTileSpacing * static_cast<float>(n)});
+    tile->Init(n, n == kTiles);
+  }
+  Sumlength = 2740.0f;
+}
+
+void SceneManger::PlayGotoEndItem() {
+  if (endValue) {
+    Player->GetTransform().SetPosition({0.0f, 0.0f, endValue->GetTransform().Position().z});
+    GameTools::Level += 1;
+    AudioManager::Instance()->Play("通关");
+  } else {
+    Player->GetTransform().SetPosition(pointStart);
+  }
+}
+
+void SceneManger::OnEndFX(bool endfx) {
+  if (!endfx) {
+    StopSequence("PlayFX");
+    return;
+  }
+  StopSequence("PlayFX");  // one celebration at a time, however often a run ends
+  StartSequence("PlayFX", [this] { return PlayFX(); });
+  if (EndFXS) EndFXS->SetPosition(Player->GetTransform().Position());
+}
+
+float SceneManger::PlayFX() {
+  if (engine::ParticleEffect* effect = EffectOfChild(EndFXS, engine::Random::Range(0, kCelebrationEffects)))
+    effect->Play();
+  return engine::Random::Range(0.1f, 0.5f);
 }
 
 void SceneManger::GetItem(ItemEnum itemEnum, int valve) {
-  Player->AddBrick(GateChange(itemEnum, Player->BrickSum, valve));
+  if (Player) Player->AddBrick(GateChange(itemEnum, Player->BrickSum, valve));
 }
 
 void SceneManger::RenItem() {

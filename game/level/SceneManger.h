@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Transform.h"
-#include "game/singletons/SingleMono.h"
 #include "game/level/ItemEnum.h"
+#include "game/singletons/SingleMono.h"
 
 class Player;
 class EndSceneItem;
@@ -31,19 +31,30 @@ class SceneManger : public SolvEngine::SingleMono<SceneManger> {
   void Init();
   void Show();
   void PlayerAddBrick(int C);
+  /// Ends the run: the end screen, the car onto the tile reached, the level
+  /// cleared away, the celebration.
   void OpenEndUI();
   /// Applies a gate's operation to the car's count.
   void GetItem(ItemEnum itemEnum, int valve);
   /// Returns every gate in play to the pool.
   void RenItem();
 
+  /// The finish tile reached last in this run, or null.
   EndSceneItem* EndValue() const { return endValue; }
   void EndValue(EndSceneItem* value) { endValue = value; }
+  /// Starts (true) or stops (false) the celebration around the car.
+  void OnEndFX(bool endfx);
 
  private:
   void LoadPlayer();
   /// Lays out this run's gate pairs from the pool.
   void NewloadItem();
+  /// Places the finish zone (once) and arms its ten tiles for this run.
+  void SetEndScene();
+  /// Sets the car down on the tile reached and counts the level as cleared.
+  void PlayGotoEndItem();
+  /// One step of the celebration: a random effect; returns the pause after it.
+  float PlayFX();
 
   bool Play = false;
   engine::Transform* Scene = nullptr;

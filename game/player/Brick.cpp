@@ -2,15 +2,32 @@
 
 #include <algorithm>
 
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/HingeJoint.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
+#include "game/app/AssetCheck.h"
+#include "game/app/AudioManager.h"
 #include "game/level/ObjectPool.h"
 
-void Brick::InIt() {
-  MainRigidbody = Object().GetComponent<engine::RigidBody>();
-  MainFixedJoint = Object().GetComponent<engine::HingeJoint>();
+namespace {
+
+constexpr float kSlabLifetime = 1.0f;
+constexpr float kCastTime = 5.0f;
+constexpr float kCastMassScale = 5.0f;
+
+}  // namespace
+
+bool Brick::InIt() {
+  constexpr const char* kFile = "Prefabs/Back/Brick.json";
+  MainRigidbody = AssetCheck::Find<engine::RigidBody>(GetTransform(), "", kFile);
+  MainFixedJoint = MainRigidbody ? AssetCheck::Find<engine::HingeJoint>(GetTransform(), "", kFile) : nullptr;
   oldV3 = GetTransform().LocalScale();
+  // The slab's look on the bridge; without it a laid brick keeps its own.
+  engine::Transform* slab = GetTransform().Find("Slab");
+  SlabLook = slab ? &slab->Object() : nullptr;
+  if (MainFixedJoint) hingeSettings = {MainFixedJoint->Anchor(), MainFixedJoint->Axis(), MainFixedJoint->MassScale()};
+  return MainFixedJoint != nullptr;
 }
 
 void Brick::ToJoint(engine::RigidBody* joint) {
@@ -38,7 +55,37 @@ void Brick::Recycle() {
   IsJoint = false;
   MainRigidbody->SetKinematic(true);
   MainRigidbody->SetVelocity(glm::vec3(0.0f));
-  MainFixedJoint->SetConnectedBody(nullptr);
+  if (MainFixedJoint) MainFixedJoint->SetConnectedBody(nullptr);
   GetTransform().SetLocalScale(oldV3);
+  if (SlabLook) SlabLook->SetActive(false);
   ObjectPool::Instance()->Recycle(this);
+}
+
+void Brick::ToFloored(glm::vec3 v3) {
+  Object().SetActive(true);
+  AudioManager::Instance()->Play("铺设");
+  GetTransform().SetPosition(v3);
+  GetTransform().SetLocalScale({oldV3.x * 2.0f, oldV3.y, oldV3.z * 2.0f});
+  if (SlabLook) SlabLook->SetActive(true);
+  Invoke("Recycle", kSlabLifetime, [this] { Recycle(); });
+}
+
+void Brick::ToCast() {
+  IsJoint = false;
+  MainRigidbody->SetKinematic(false);
+  if (MainFixedJoint) {
+    MainFixedJoint->SetConnectedBody(nullptr);
+    Object().DestroyComponent(*MainFixedJoint);
+    MainFixedJoint = nullptr;
+  }
+  const float a = static_cast<float>(engine::Random::Range(-2, 2));
+  MainRigidbody->AddImpulse({a, 1.0f, 2.0f * GetTransform().Position().y});
+  Invoke("CastEnd", kCastTime, [this] { CastEnd(); });
+}
+
+void Brick::CastEnd() {
+  engine::HingeJointSettings settings = hingeSettings;
+  settings.massScale = kCastMassScale;
+  MainFixedJoint = &Object().AddComponent<engine::HingeJoint>(settings);
+  Recycle();
 }

@@ -1,21 +1,27 @@
 #include "game/player/Player.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/SaturatingInt.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimationPlayer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/tween/TweenRunner.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AssetCheck.h"
+#include "game/app/AudioManager.h"
+#include "game/level/EndSceneItem.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
+#include "game/player/BridgePace.h"
 #include "game/ui/GlobalCanvas.h"
 
 namespace {
@@ -26,47 +32,70 @@ constexpr float kSpeedFloor = 30.0f;
 constexpr int kMaxShownBricks = 150;
 constexpr float kBrickHeight = 0.4f;
 
-template <class T>
-T* Required(engine::Transform* node, const char* what) {
-  T* c = node ? node->Object().GetComponent<T>() : nullptr;
-  if (!c) engine::Log::Error(std::string("player: Player/Player.json: ") + what + " is missing; fix the car template");
-  return c;
-}
+constexpr const char* kFile = "Player/Player.json";
+
+// The finish run.
+constexpr float kEndTimeScale = 5.0f;
+constexpr float kBricksPerTimeScale = 500.0f;
+constexpr float kEffectSpin = 5.0f;  // degrees per frame
+constexpr float kJumpAhead = 100.0f;
+constexpr float kJumpDown = 5.0f;
+constexpr float kJumpHeight = 10.0f;
+constexpr float kJumpTime = 1.5f;
+constexpr float kLandingReach = 20.0f;
+constexpr float kSinkDepth = 3.0f;
+constexpr float kSinkTime = 3.0f;
+constexpr float kCastToEnd = 3.0f;
 
 }  // namespace
 
-void Player::Init() {
+bool Player::Init() {
   engine::Transform& body = GetTransform();
-  _rigidbody = Object().GetComponent<engine::RigidBody>();
+  _rigidbody = AssetCheck::Find<engine::RigidBody>(body, "", kFile);
+  if (!_rigidbody) return false;
   engine::Transform* carNode = body.Find("Car");
   Car = carNode ? carNode->Child(0) : nullptr;
-  if (!_rigidbody || !Car) {
-    engine::Log::Error("player: Player/Player.json needs a RigidBody on the root and a child \"Car\" with the model as "
-                       "its first child; fix the car template");
-    return;
+  if (!Car) {
+    AssetCheck::Missing(kFile, "the object \"Car\" with the model as its first child is missing");
+    return false;
   }
-  EndFX1 = Required<engine::ParticleEffect>(Car->Find("vfx1"), "the particle effect on \"Car/<model>/vfx1\"");
-  EndFX2 = Required<engine::ParticleEffect>(Car->Find("vfx2"), "the particle effect on \"Car/<model>/vfx2\"");
-  CarAnim = Required<engine::AnimationPlayer>(carNode, "the animation player on \"Car\"");
-
+  const std::string model = "Car/" + Car->Object().Name();
+  // The model's collider is what drives through the gates and the finish.
+  if (!AssetCheck::Find<engine::Collider>(*Car, "", kFile)) return false;
   engine::Transform* canvas = Car->Find("Canvas");
   engine::Transform* counter = canvas ? canvas->Child(0) : nullptr;
-  BrickText = Required<engine::TextLabel>(counter ? counter->Child(0) : nullptr,
-                                          "the counter label (\"Canvas\" → first child → first child)");
+  engine::Transform* counterText = counter ? counter->Child(0) : nullptr;
+  BrickText = counterText ? counterText->Object().GetComponent<engine::TextLabel>() : nullptr;
+  if (!BrickText) {
+    AssetCheck::Missing(kFile, "the brick counter (a TextLabel on the first child of the first child of \"" + model +
+                                   "/Canvas\") is missing");
+    return false;
+  }
+  BrickPointBase = Car->Find("BrickPoint");
+  if (!BrickPointBase || BrickPointBase->ChildCount() == 0) {
+    AssetCheck::Missing(kFile, "\"" + model + "/BrickPoint\" with a child per brick column is missing");
+    return false;
+  }
+  for (int i = 0; i < BrickPointBase->ChildCount(); ++i)
+    if (!AssetCheck::Find<engine::RigidBody>(*BrickPointBase->Child(i), "", kFile)) return false;
+  // The finish effects, the fall's splash and the jump animation are looks only: without them the run plays on.
+  EndFX1 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx1", kFile, true);
+  EndFX2 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx2", kFile, true);
+  CarAnim = AssetCheck::Find<engine::AnimationPlayer>(*carNode, "", kFile, true);
+  DeathFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "DeathFx", kFile, true);
+
   // The counter is turned once to face the camera (labels read from their −z side); the car never
   // turns, so it stays facing it.
-  if (counter) {
-    if (engine::Component* camera = GetScene().MainCamera()) {
-      const glm::vec3 toCamera = camera->GetTransform().Position() - counter->Position();
-      if (glm::length(toCamera) > 1e-4f)
-        counter->SetRotation(glm::quatLookAt(glm::normalize(toCamera), glm::vec3(0, 1, 0)));
-    }
+  if (engine::Component* camera = GetScene().MainCamera()) {
+    const glm::vec3 toCamera = camera->GetTransform().Position() - counter->Position();
+    if (glm::length(toCamera) > 1e-4f)
+      counter->SetRotation(glm::quatLookAt(glm::normalize(toCamera), glm::vec3(0, 1, 0)));
   }
 
-  BrickPointBase = Car->Find("BrickPoint");
-  bricks.assign(BrickPointBase ? static_cast<size_t>(BrickPointBase->ChildCount()) : 0, {});
+  bricks.assign(static_cast<size_t>(BrickPointBase->ChildCount()), {});
   BrickIndex = 0;
   SetPoint();
+  return true;
 }
 
 void Player::SetPoint() {
@@ -93,6 +122,8 @@ void Player::Update() {
   if (IsPlay) {
     OnMove();
     OnRote();
+  } else if (Isend) {
+    OnEndMove();
   }
 }
 
@@ -109,12 +140,14 @@ void Player::OnRote() {
     oldX = pointerX;
   } else if (engine::Pointer::Held()) {
     const glm::vec3 p = Car->Position();
-    const float x = std::clamp(p.x + (pointerX - oldX) * engine::Time::DeltaTime() * kSteerFactor, -kSteerLimit,
-                               kSteerLimit);
+    const float x =
+        std::clamp(p.x + (pointerX - oldX) * engine::Time::DeltaTime() * kSteerFactor, -kSteerLimit, kSteerLimit);
     Car->SetPosition({x, p.y, p.z});
     oldX = pointerX;
   }
 }
+
+float Player::SteerFactor() { return kSteerFactor; }
 
 void Player::Continue() {
   Isend = false;
@@ -125,11 +158,9 @@ void Player::Continue() {
 void Player::AddBrick(int C) {
   if (C == 0) return;
   const int old = BrickSum;
-  // 64-bit sum: the count saturates at the int range instead of overflowing.
-  const long long sum = static_cast<long long>(old) + C;
-  BrickSum = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  BrickSum = engine::SaturatingAdd(old, C);
   BrickBefore = old;
-  if (BrickText) BrickText->SetText(sum < 0 ? "0" : std::to_string(BrickSum));
+  if (BrickText) BrickText->SetText(BrickSum < 0 ? "0" : std::to_string(BrickSum));
 
   if (BrickSum <= 0) {
     DeleteAll();
@@ -138,6 +169,7 @@ void Player::AddBrick(int C) {
       if (BrickText) BrickText->SetText("0");
     } else if (Isend) {
       IsJump = true;
+      OnJump();
     }
     Isend = false;
     IsPlay = false;
@@ -149,12 +181,12 @@ void Player::AddBrick(int C) {
   if (C > 0) {
     if (old >= kMaxShownBricks) return;
     n = C;
-  } else if (sum > kMaxShownBricks) {
+  } else if (BrickSum > kMaxShownBricks) {
     return;
   } else if (old <= kMaxShownBricks) {
     n = -static_cast<long long>(C);
   } else {
-    n = kMaxShownBricks - sum;
+    n = kMaxShownBricks - BrickSum;
   }
 
   const int columns = static_cast<int>(bricks.size());
@@ -208,4 +240,107 @@ void Player::DeleteAll() {
       column.pop_back();
     }
   }
+}
+
+void Player::EndPlay() {
+  Isend = true;
+  IsPlay = false;
+  if (EndFX1) EndFX1->Object().SetActive(true);
+  if (Car) {
+    const glm::vec3 p = Car->Position();
+    Car->SetPosition({0.0f, p.y, p.z});
+  }
+  TiemScen = SceneManger::Instance()->Sumlength / MaxSpeed;
+}
+
+void Player::OnEndMove() {
+  const float dt = engine::Time::DeltaTime();
+  if (EndFX1) {
+    engine::Transform& fx = EndFX1->GetTransform();
+    fx.SetLocalRotation(fx.LocalRotation() * glm::angleAxis(glm::radians(kEffectSpin), glm::vec3(0, 0, 1)));
+  }
+  TiemScen += (kEndTimeScale - TiemScen) * std::min(dt, 1.0f);
+  engine::Transform& body = GetTransform();
+  _rigidbody->MovePosition(body.Position() + body.Forward() * (SceneManger::Instance()->Sumlength / TiemScen) * dt);
+
+  TimeSurplus += dt;
+  const BridgePace pace = PaceBridge(TimeSurplus, TiemScen / kBricksPerTimeScale);
+  if (pace.bricks == 0) return;
+  AddBrick(-pace.bricks);
+  TimeSurplus = pace.surplus;
+  // One slab per frame at most, also when the brick just taken started the jump.
+  if (Brick* slab = ObjectPool::Instance()->GetBrick()) slab->ToFloored(body.Position());
+}
+
+void Player::OnJump() {
+  engine::Transform& body = GetTransform();
+  const glm::vec3 target = body.Position() + glm::vec3(0, 0, 1) * kJumpAhead + glm::vec3(0, -1, 0) * kJumpDown;
+  engine::TweenRunner::Of(GetScene()).Jump(Object(), target, kJumpHeight, 1, kJumpTime).OnComplete([this] {
+    OnJumpEnd();
+  });
+  if (CarAnim) CarAnim->Play();
+}
+
+void Player::StopDG() {
+  engine::TweenRunner::Of(GetScene()).Kill(Object());
+  IsJump = false;
+  SceneManger::Instance()->OpenEndUI();
+  if (CarAnim) {
+    CarAnim->Stop();
+    CarAnim->Sample();
+  }
+  ResetPose();
+}
+
+void Player::OnJumpEnd() {
+  const EndSceneItem* tile = SceneManger::Instance()->EndValue();
+  engine::Transform& body = GetTransform();
+  if (tile && std::abs(body.Position().z - tile->GetTransform().Position().z) < kLandingReach) {
+    IsJump = false;
+    SceneManger::Instance()->OpenEndUI();
+    if (CarAnim) CarAnim->Sample();
+    ResetPose();
+    return;
+  }
+  if (DeathFx) DeathFx->Play();
+  AudioManager::Instance()->Play("落水");
+  if (CarAnim) CarAnim->Sample();
+  engine::TweenRunner::Of(GetScene())
+      .MoveAxis(Object(), engine::Axis::Y, body.Position().y - kSinkDepth, kSinkTime)
+      .OnComplete([this] { OnSinkEnd(); });
+}
+
+void Player::OnSinkEnd() {
+  IsJump = false;
+  SceneManger::Instance()->OpenEndUI();
+  ResetPose();
+}
+
+void Player::CastBrick() {
+  Isend = false;
+  IsPlay = false;
+  std::vector<std::vector<Brick*>> thrown(bricks.size());
+  thrown.swap(bricks);
+  for (const std::vector<Brick*>& column : thrown)
+    for (Brick* brick : column) brick->ToCast();
+  AudioManager::Instance()->Play("BricksCast");
+  if (IsJump) {
+    engine::TweenRunner::Of(GetScene()).Kill(Object());
+    IsJump = false;
+    if (CarAnim) {
+      CarAnim->Stop();
+      CarAnim->Sample();
+    }
+    ResetPose();
+  }
+  Invoke("OnOpenEndUI", kCastToEnd, [this] { OnOpenEndUI(); });
+}
+
+void Player::OnOpenEndUI() { SceneManger::Instance()->OpenEndUI(); }
+
+void Player::ResetPose() {
+  if (!Car) return;
+  Car->SetLocalPosition(glm::vec3(0.0f));
+  Car->SetRotation(glm::quat(1, 0, 0, 0));
+  GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
 }

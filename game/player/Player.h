@@ -31,7 +31,8 @@ class Player : public engine::Component {
   engine::ParticleEffect* EndFX2 = nullptr;
   bool IsJump = false;
 
-  void Init();
+  /// Takes the parts of the car template it drives; false (reported) when one is missing.
+  bool Init();
   void SetPoint();
   void Show();
   void Continue();
@@ -43,15 +44,38 @@ class Player : public engine::Component {
   /// Count to 0, every brick back to the pool.
   void DeleteAll();
 
+  /// The model, which takes the steering (the first child of "Car"); null until Init.
+  engine::Transform* Model() const { return Car; }
+  /// How far the model moves sideways per pixel of drag, per second of frame time.
+  static float SteerFactor();
+  /// The finish trigger: stop steering and run straight on, laying bricks as a bridge.
+  void EndPlay();
+  /// A tile reached during the final jump: the jump ends on it, and the run.
+  void StopDG();
+  /// The last tile: the car stops and throws every stacked brick; the run ends 3 s later.
+  void CastBrick();
+
  private:
   void OnMove();
   void OnRote();
   void SpawnBridge(bool Isplus);
+  /// One frame of the finish run: faster and faster, one brick per 5.48 units.
+  void OnEndMove();
+  /// Out of bricks on the finish run: one arc 100 ahead and 5 down.
+  void OnJump();
+  /// The jump ended without a tile stopping it: landed by the last tile, or into the water.
+  void OnJumpEnd();
+  /// The car has sunk: the run ends.
+  void OnSinkEnd();
+  void OnOpenEndUI();
+  /// The model back in place, upright, facing +z.
+  void ResetPose();
 
   engine::RigidBody* _rigidbody = nullptr;
   engine::Transform* Car = nullptr;
   engine::Transform* BrickPointBase = nullptr;
   engine::AnimationPlayer* CarAnim = nullptr;
+  engine::ParticleEffect* DeathFx = nullptr;
   int BrickIndex = 0;
   /// Pointer x in pixels at the previous frame of a drag.
   float oldX = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/Handle.h"
@@ -18,6 +19,8 @@ class SingleMono : public engine::Component {
   static T* Instance() {
     if (!instance_) {
       engine::Scene* scene = engine::Scene::Active();
+      if (!scene)
+        throw std::logic_error(std::string(engine::TypeName<T>()) + "::Instance(): no scene is alive to hold it");
       // The game never loads a second scene, so "surviving scene changes"
       // is simply living in the one scene for the whole process.
       engine::SceneObject& holder = scene->CreateObject("Singleton" + std::string(engine::TypeName<T>()));

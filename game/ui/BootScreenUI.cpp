@@ -1,11 +1,12 @@
 #include "game/ui/BootScreenUI.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/settings/Settings.h"
+#include "engine/tween/TweenRunner.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTweens.h"
+#include "game/app/AssetCheck.h"
 #include "game/ui/GlobalCanvas.h"
 
 namespace {
@@ -27,9 +28,7 @@ void FadeMask(float to, std::function<void()> then) {
 
 void BootScreenUI::Init() {
   UIBase::Init();
-  engine::Transform* slider = GetTransform().Find("Slider");
-  _slider = slider ? slider->Object().GetComponent<engine::Slider>() : nullptr;
-  if (!_slider) engine::Log::Error("ui: Prefabs/UI/BootScreenUI.json needs a child \"Slider\" with a Slider; fix it");
+  _slider = AssetCheck::Find<engine::Slider>(GetTransform(), "Slider", TemplateFile());
 }
 
 void BootScreenUI::Open() {
@@ -51,10 +50,16 @@ void BootScreenUI::Close() {
   });
 }
 
+void BootScreenUI::Dismiss() {
+  if (_slider) engine::TweenRunner::Of(GetScene()).Kill(*_slider);
+  Object().SetActive(false);
+}
+
 void BootScreenUI::PlayOpenAds() {
   engine::Settings& store = engine::Settings::Current();
   if (store.GetInt("IsOnceOpenGame", 0) != 0) {
-    // The opening interstitial is asked of the ads controller here once ads are in the game.
+    // A later launch is where the opening interstitial is asked of the ads
+    // controller; the game has no ad to show, so the hand-over goes on without one.
     return;
   }
   store.SetInt("IsOnceOpenGame", 1);

@@ -17,4 +17,6 @@ class BootScreenUI : public UIBase {
   void Close() override;
   /// The opening interstitial, from the second launch on.
   void PlayOpenAds();
+  /// Puts the screen away at once, with no hand-over: the fill stops and the screen hides.
+  void Dismiss();
 };

@@ -1,29 +1,16 @@
 #include "game/ui/ContinueUI.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "game/app/AssetCheck.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/GlobalCanvas.h"
 
-namespace {
-
-engine::Button* ButtonAt(engine::Transform& root, const char* name) {
-  engine::Transform* t = root.Find(name);
-  auto* button = t ? t->Object().GetComponent<engine::Button>() : nullptr;
-  if (!button)
-    engine::Log::Error(std::string("ui: Prefabs/UI/ContinueUI.json needs a child \"") + name +
-                       "\" with a Button; fix the template");
-  return button;
-}
-
-}  // namespace
-
 void ContinueUI::Init() {
   UIBase::Init();
-  NoBut = ButtonAt(GetTransform(), "NoBut");
+  NoBut = AssetCheck::Find<engine::Button>(GetTransform(), "NoBut", TemplateFile());
   if (NoBut) NoBut->AddClickHandler([this] { OnNoBut(); });
-  ContinueBut = ButtonAt(GetTransform(), "ContinueBut");
+  ContinueBut = AssetCheck::Find<engine::Button>(GetTransform(), "ContinueBut", TemplateFile());
   if (ContinueBut) ContinueBut->AddClickHandler([this] { OnContinueBut(); });
 }
 
@@ -43,9 +30,9 @@ void ContinueUI::Close() {
   UIBase::Close();
 }
 
-// The continue is paid for by a rewarded ad: its reward runs Player.Continue()
-// and closes the screen. Until rewarded ads are in the game no ad is ever ready,
-// so the press does nothing, as it does whenever no ad is ready.
+// The continue is paid for by a rewarded ad, whose reward runs
+// Player.Continue() and closes the screen. The game has no ad to show, so the
+// press does nothing, as it does whenever no rewarded ad is ready.
 void ContinueUI::OnContinueBut() {}
 
 void ContinueUI::OnNoBut() {

@@ -4,27 +4,32 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/UiProjection.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiProjection.h"
 #include "engine/ui/UiSystem.h"
+#include "game/app/AssetCheck.h"
 
 void GlobalCanvas::Init() {
+  constexpr const char* kFile = "Prefabs/UI/GlobalCanvasGroup.json";
   const engine::Template* root = engine::Resources::LoadTemplate("Prefabs/UI/GlobalCanvasGroup");
-  if (!root) return;
+  if (!root) return AssetCheck::NotLoaded();
   engine::SceneObject& clone = root->Instantiate(GetScene());
   clone.SetName("GlobalCanvasGroup");
-  MainCanvas = clone.GetTransform().Find("GlobalCanvas");
-  engine::Transform* mask = MainCanvas ? MainCanvas->Find("UIMask") : nullptr;
-  engine::Transform* camera = clone.GetTransform().Find("UICamera");
-  if (!MainCanvas || !mask || !camera) {
-    engine::Log::Error("ui: Prefabs/UI/GlobalCanvasGroup.json needs \"GlobalCanvas\" with \"UIMask\", and \"UICamera\"; "
-                       "fix the template");
-    return;
-  }
-  MaskCanvasGroup = mask->Object().GetComponent<engine::CanvasGroup>();
-  canvasGroup = MainCanvas->Object().GetComponent<engine::CanvasGroup>();
-  UICamera = camera->Object().GetComponent<engine::Camera>();
+  engine::Transform& top = clone.GetTransform();
+  // Nothing is kept of a root that lacks a piece: no screen is put under half of it.
+  canvasGroup = AssetCheck::Find<engine::CanvasGroup>(top, "GlobalCanvas", kFile);
+  if (!canvasGroup) return;
+  // The layer containers come first, the mask after them.
+  if (canvasGroup->GetTransform().ChildCount() <= static_cast<int>(UILayer::Top) + 1)
+    return AssetCheck::Missing(kFile, "\"GlobalCanvas\" needs the four layer containers and then \"UIMask\"");
+  MaskCanvasGroup = AssetCheck::Find<engine::CanvasGroup>(top, "GlobalCanvas/UIMask", kFile);
+  if (!MaskCanvasGroup) return;
+  MainCanvas = &canvasGroup->GetTransform();
+  // The canvas links its camera; the loader has said so if it is not one, and the canvas is then
+  // laid out in screen pixels.
+  engine::Transform* camera = top.Find("UICamera");
+  UICamera = camera ? camera->Object().GetComponent<engine::Camera>() : nullptr;
 }
 
 engine::Transform* GlobalCanvas::GetUILayer(UILayer uILayer) const {
@@ -41,20 +46,25 @@ glm::vec2 GlobalCanvas::WidgetScreenCenter(const engine::SceneObject& widget) co
 }
 
 UIBase* GlobalCanvas::FindScreen(const std::string& uiName, UILayer uILayer) {
+  // Without a root (its template failed its check at Init) there is nowhere to put a screen.
+  if (!MainCanvas) return nullptr;
   auto it = Screens.find(uiName);
   if (it == Screens.end()) {
     const engine::Template* t = engine::Resources::LoadTemplate("Prefabs/UI/" + uiName);
     engine::Transform* layer = GetUILayer(uILayer);
     if (!t || !layer) {
-      engine::Log::Error("未找到该UI界面：" + uiName);
+      // A template that is there but broken has had its line from the loader.
+      if (!layer || !engine::Resources::Exists("Prefabs/UI/" + uiName, ".json"))
+        engine::Log::Error("未找到该UI界面：" + uiName);
+      // Every screen asked for is one the game shows.
+      AssetCheck::NotLoaded();
       return nullptr;
     }
     engine::SceneObject& clone = t->Instantiate(GetScene(), layer);
     clone.SetActive(false);
     clone.SetName(uiName);
-    UIBase* screen = clone.GetComponent<UIBase>();
+    UIBase* screen = AssetCheck::Find<UIBase>(clone.GetTransform(), "", "Prefabs/UI/" + uiName + ".json");
     if (!screen) {
-      engine::Log::Error("ui: Prefabs/UI/" + uiName + ".json has no screen component on its root; add it");
       GetScene().Destroy(clone);
       return nullptr;
     }
@@ -80,7 +90,7 @@ void GlobalCanvas::CloceUI(const std::string& uiName) {
   if (canvasGroup) canvasGroup->SetInputEnabled(true);
 }
 
-// As on the engines this was built for, a miss leaves the output as it was.
+// A screen point whose ray misses the canvas's plane leaves `worldPoint` as it was.
 void GlobalCanvas::UIToScreen(glm::vec2 screenPoint, glm::vec3& worldPoint) const {
   if (!MainCanvas) return;
   if (auto hit = engine::ScreenToUiPlane(*MainCanvas, screenPoint, UICamera)) worldPoint = *hit;

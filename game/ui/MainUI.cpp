@@ -1,12 +1,13 @@
 #include "game/ui/MainUI.h"
 
+#include <limits>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/AudioManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
@@ -14,24 +15,13 @@
 
 namespace {
 
-template <class T>
-T* ComponentAt(engine::Transform& root, const char* path) {
-  engine::Transform* t = root.Find(path);
-  T* c = t ? t->Object().GetComponent<T>() : nullptr;
-  if (!c)
-    engine::Log::Error(std::string("ui: Prefabs/UI/MainUI.json: \"") + path + "\" is missing its " +
-                       std::string(engine::TypeName<T>()) + "; fix the template");
-  return c;
-}
-
-engine::TextLabel* FirstChildLabel(engine::Transform& root, const char* path) {
-  engine::Transform* t = root.Find(path);
-  engine::Transform* first = t ? t->Child(0) : nullptr;
-  engine::TextLabel* label = first ? first->Object().GetComponent<engine::TextLabel>() : nullptr;
-  if (!label)
-    engine::Log::Error(std::string("ui: Prefabs/UI/MainUI.json: the first child of \"") + path +
-                       "\" needs a TextLabel; fix the template");
-  return label;
+// The label on the first child of `path`.
+engine::TextLabel* FirstChildLabel(engine::Transform& root, const char* path, const std::string& file) {
+  engine::Transform* t = AssetCheck::FindObject(root, path, file);
+  if (!t) return nullptr;
+  engine::Transform* first = t->Child(0);
+  if (!first) AssetCheck::Missing(file, std::string("\"") + path + "\" has no child (the label)");
+  return first ? AssetCheck::Find<engine::TextLabel>(*first, "", file) : nullptr;
 }
 
 void SetText(engine::TextLabel* label, const std::string& text) {
@@ -54,30 +44,35 @@ void ShowUpgrade(engine::Button* button, engine::TextLabel* price, int coin, int
 
 int MainUI::NextPrice(int price) {
   const float raised = static_cast<float>(price) * 1.15f;
+  // A float past the int range has no int to truncate to (undefined in C++): the price stops at the top.
+  constexpr float kPastIntMax = 2147483648.0f;  // 2^31
+  if (raised >= kPastIntMax) return std::numeric_limits<int>::max();
+  if (raised < -kPastIntMax) return std::numeric_limits<int>::min();
   return static_cast<int>(raised) / 10 * 10;
 }
 
 void MainUI::Init() {
   UIBase::Init();
   engine::Transform& root = GetTransform();
-  PlayBut = ComponentAt<engine::Button>(root, "PlayBut");
+  const std::string file = TemplateFile();
+  PlayBut = AssetCheck::Find<engine::Button>(root, "PlayBut", file);
   if (PlayBut) PlayBut->AddClickHandler([this] { Close(); });
-  TextLevel = FirstChildLabel(root, "Level");
-  GoldIncomeBut = ComponentAt<engine::Button>(root, "GoldIncome");
+  TextLevel = FirstChildLabel(root, "Level", file);
+  GoldIncomeBut = AssetCheck::Find<engine::Button>(root, "GoldIncome", file);
   if (GoldIncomeBut) GoldIncomeBut->AddClickHandler([this] { OnGoldIncomeBut(); });
-  GoldIncomeCoinText = ComponentAt<engine::TextLabel>(root, "GoldIncome/Coin");
-  GoldIncomeLevelText = ComponentAt<engine::TextLabel>(root, "GoldIncome/Level");
-  InitialBrickBut = ComponentAt<engine::Button>(root, "InitialBrick");
+  GoldIncomeCoinText = AssetCheck::Find<engine::TextLabel>(root, "GoldIncome/Coin", file);
+  GoldIncomeLevelText = AssetCheck::Find<engine::TextLabel>(root, "GoldIncome/Level", file);
+  InitialBrickBut = AssetCheck::Find<engine::Button>(root, "InitialBrick", file);
   if (InitialBrickBut) InitialBrickBut->AddClickHandler([this] { OnInitialBrickBut(); });
-  InitialBrickCoinText = ComponentAt<engine::TextLabel>(root, "InitialBrick/Coin");
-  InitialBrickLevelText = ComponentAt<engine::TextLabel>(root, "InitialBrick/Level");
-  CoinText = FirstChildLabel(root, "Coin");
+  InitialBrickCoinText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Coin", file);
+  InitialBrickLevelText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Level", file);
+  CoinText = FirstChildLabel(root, "Coin", file);
 }
 
 void MainUI::Open() {
   Object().SetActive(true);
   SceneManger* manager = SceneManger::Instance();
-  manager->Player->SetPoint();
+  if (manager->Player) manager->Player->SetPoint();
   SetText(TextLevel, std::to_string(static_cast<int>(GameTools::Level)));
   manager->PlayerAddBrick(GameTools::InitialBrickLevel);
   ButUpdata();
@@ -109,8 +104,8 @@ void MainUI::OnGoldIncomeBut() {
   if (paid) {
     AddIncomeCoin();
   } else {
-    // A rewarded ad grants AddIncomeCoin once ads are in the game; until then
-    // the raised price is shown.
+    // Short of coins, only a rewarded ad grants AddIncomeCoin; the game has no
+    // ad to show, so the refresh shows the raised price and nothing else.
     ButUpdata();
   }
 }
@@ -134,7 +129,7 @@ void MainUI::OnInitialBrickBut() {
 }
 
 void MainUI::AddBrick() {
-  SceneManger::Instance()->Player->AddBrick(1);
+  if (Player* car = SceneManger::Instance()->Player) car->AddBrick(1);
   GameTools::InitialBrickLevel += 1;
   ButUpdata();
 }

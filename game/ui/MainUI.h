@@ -17,7 +17,8 @@ class MainUI : public UIBase {
   /// The play button: closing the screen starts the run.
   void Close() override;
 
-  /// Next price: ×1.15 in single precision, truncated, down to a multiple of 10.
+  /// Next price: ×1.15 in single precision, truncated, down to a multiple of 10;
+  /// a product past the int range gives the int maximum, which stays.
   static int NextPrice(int price);
 
  private:

@@ -3,12 +3,15 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/BrinGameManager.h"
 
 void UIBase::Init() {
-  canvasGroup = Object().GetComponent<engine::CanvasGroup>();
+  canvasGroup = AssetCheck::Find<engine::CanvasGroup>(GetTransform(), "", TemplateFile());
   SetTriggerVisible(false);
 }
+
+std::string UIBase::TemplateFile() const { return "Prefabs/UI/" + Object().Name() + ".json"; }
 
 void UIBase::Open() { SetTriggerVisible(true); }
 void UIBase::Close() { SetTriggerVisible(false); }

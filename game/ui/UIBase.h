@@ -34,5 +34,8 @@ class UIBase : public engine::Component {
   engine::Sprite SetLanguage(const std::string& path);
 
  protected:
+  /// The file of the screen's template ("Prefabs/UI/" + its name + ".json"), for error lines.
+  std::string TemplateFile() const;
+
   engine::CanvasGroup* canvasGroup = nullptr;
 };

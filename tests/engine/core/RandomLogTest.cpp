@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -32,6 +34,22 @@ TEST(Random, FloatRangeCanReturnBothEnds) {
   EXPECT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
 }
 
+// A seed gives the same game on every standard library: these values come from a
+// separate implementation of mt19937_64 and of Random's mapping, not from this build.
+TEST(Random, TheFirstValuesOfASeedArePinned) {
+  Random::Seed(7);
+  std::vector<int> draws;
+  for (int i = 0; i < 6; ++i) draws.push_back(Random::Range(0, 100));
+  EXPECT_EQ(draws, (std::vector<int>{75, 94, 11, 89, 14, 5}));
+  EXPECT_EQ(Random::Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), 1428175325);
+  EXPECT_EQ(Random::Range(5, -5), 5);  // (b, a] when a > b
+  EXPECT_EQ(Random::Range(12, 14), 12);
+  EXPECT_EQ(Random::Range(0.0f, 1.0f), 0.7179057002067566f);
+  EXPECT_EQ(Random::Range(0.0f, 1.0f), 0.7557450532913208f);
+  EXPECT_EQ(Random::Range(0.0f, 1.0f), 0.5961887836456299f);
+  EXPECT_EQ(Random::Range(30.0f, 80.0f), 49.87227249145508f);
+}
+
 TEST(Random, SeedingRepeatsTheSequence) {
   Random::Seed(42);
   int a = Random::Range(0, 1000000);
@@ -45,8 +63,8 @@ TEST(Log, CaptureKeepsExactUtf8Lines) {
   Log::Warning("Sound: BG not found!");
   Log::Error("未找到该UI界面：MainUI");
   EXPECT_EQ(log.Lines(), (std::vector<LogLine>{{LogLevel::Info, "退出"},
-                                                 {LogLevel::Warning, "Sound: BG not found!"},
-                                                 {LogLevel::Error, "未找到该UI界面：MainUI"}}));
+                                               {LogLevel::Warning, "Sound: BG not found!"},
+                                               {LogLevel::Error, "未找到该UI界面：MainUI"}}));
   EXPECT_EQ(log.Count(LogLevel::Info, "退出"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning, "退出"), 0);
 }

@@ -172,6 +172,25 @@ TEST(Handle, ReadsNullAfterDeferredDestruction) {
   EXPECT_TRUE(scene.Roots().empty());
 }
 
+TEST(Handle, UsingANullOrDestroyedHandleIsACallerErrorWithAMessage) {
+  Scene scene;
+  auto& o = scene.CreateObject("O");
+  Handle<SceneObject> h(&o);
+  EXPECT_EQ(h->Name(), "O");
+  scene.Destroy(o);
+  scene.FlushDestroyed();
+  for (const Handle<SceneObject>& dead : {h, Handle<SceneObject>()}) {
+    try {
+      (void)dead->Name();
+      ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& e) {
+      EXPECT_STREQ(e.what(), "Handle: the object is null or was destroyed; test the handle before using it");
+    }
+  }
+  Derived loose;
+  EXPECT_THROW(loose.GetTransform(), std::logic_error);
+}
+
 TEST(Handle, DestroyingAComponentLeavesTheObject) {
   Scene scene;
   auto& o = scene.CreateObject("O");

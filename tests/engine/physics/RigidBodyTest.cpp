@@ -92,6 +92,19 @@ TEST_F(RigidBodyTest, TheKinematicSwitchWorksAtAnyTime) {
   EXPECT_EQ(Y(box), shown);
 }
 
+TEST_F(RigidBodyTest, ABodyThatStartsKinematicMovesOnceMadeDynamic) {
+  SceneObject& box = Box("Box", {0, 10, 0}, {1, 1, 1});
+  RigidBodySettings settings;
+  settings.kinematic = true;
+  RigidBody& body = Body(box, settings);
+  loop.RunFrames(5, 0.02f);
+  body.SetKinematic(false);
+  body.AddImpulse({0, 0, 3});
+  loop.RunFrames(25, 0.02f);
+  EXPECT_LT(Y(box), 9.0f);
+  EXPECT_GT(box.GetTransform().Position().z, 1.0f);
+}
+
 TEST_F(RigidBodyTest, FrozenPositionAxesDoNotMove) {
   SceneObject& box = Box("Box", {0, 10, 0}, {1, 1, 1});
   RigidBody& body = Body(box, {.freezePosition = {false, true, false}});

@@ -23,7 +23,9 @@ TEST(Autoplay, TakesTheBetterGatesAndGivesUpAStallThroughTheContinueScreen) {
   while (!bot.Done() && engine::Time::SinceStart() < 80.0f) world.Frame();
   ASSERT_EQ(bot.report.size(), 2u);
   EXPECT_NE(bot.report[0].find("stalled"), std::string::npos) << bot.report[0];
-  EXPECT_NE(bot.report[1].find("finish, gates taken"), std::string::npos) << bot.report[1];
+  // The second run ends by itself in the finish zone, on or by a tile or in the water.
+  EXPECT_NE(bot.report[1].find(" at the finish, level 2"), std::string::npos) << bot.report[1];
+  EXPECT_NE(bot.report[1].find("tile "), std::string::npos) << bot.report[1];
   // The plan leads a player who takes its gates towards 250–300 from one brick; taking the better
   // gate of every pair ends near or above that.
   const auto arrow = bot.report[1].find("-> ");

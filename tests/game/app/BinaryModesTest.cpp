@@ -91,12 +91,12 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   testing_support::TempDir dir;
   const Outcome first = Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 3", dir);
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find("run 1: finish, gates taken"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find(" at the finish, level 2, coins "), std::string::npos) << first.output;
 
   // The first launch stored "IsOnceOpenGame"; a second launch on the same folder reads it back.
   const Outcome second = Slabway("-u DISPLAY", "--headless --seconds 4 --mute", dir);
   ASSERT_EQ(second.exitCode, 0) << second.output;
   auto store = engine::Settings::Open(dir.Path());
   EXPECT_EQ(store->GetInt("IsOnceOpenGame", 0), 1);
-  EXPECT_EQ(store->GetInt("Level", 1), 1);
+  EXPECT_EQ(store->GetInt("Level", 1), 2);  // the run reached a tile
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/settings/Settings.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
@@ -16,6 +18,7 @@
 #include "game/ui/MainUI.h"
 #include "tests/support/ScriptedPointer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/game/BrokenCopy.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
 
@@ -198,7 +201,7 @@ TEST_F(BootedGame, RunningOutOfBricksOffersAContinueAndTheRefusalReturnsToTheMai
   EXPECT_TRUE(screen->Object().ActiveSelf());
   EXPECT_FALSE(car->IsPlay);
   engine::Transform* no = screen->GetTransform().Find("NoBut");
-  EXPECT_FALSE(no->Object().ActiveSelf());  // the refusal waits a second
+  EXPECT_FALSE(no->Object().ActiveSelf());                      // the refusal waits a second
   testing_support::ClickButton(world, *screen, "ContinueBut");  // no ad ready: nothing happens
   EXPECT_TRUE(screen->Object().ActiveSelf());
   world.Simulate(1.0f);
@@ -210,4 +213,61 @@ TEST_F(BootedGame, RunningOutOfBricksOffersAContinueAndTheRefusalReturnsToTheMai
   EXPECT_TRUE(Main()->Object().ActiveSelf());
   EXPECT_EQ(car->GetTransform().Position(), SceneManger::Instance()->pointStart);
   EXPECT_EQ(car->BrickSum, 1);  // the starting stack again
+}
+
+// The continue screen first opens in the middle of a run: a broken one stops the
+// game there (one error line naming its file) and nothing crashes while it does.
+TEST(BrokenContinueScreen, ARunThatStallsStopsTheGameWithOneErrorLine) {
+  for (const char* button : {"NoBut", "ContinueBut"}) {
+    SCOPED_TRACE(button);
+    testing_support::TempDir dir;
+    {
+      GameWorld world(engine::Settings::InMemory(),
+                      testing_support::CopyAssetsWithout(dir, "Prefabs/UI/ContinueUI.json", button, ""));
+      world.Boot();
+      world.Simulate(3.7f);
+      testing_support::ClickButton(world, *GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle),
+                                   "PlayBut");
+      engine::LogCapture log;
+      EXPECT_FALSE(AssetCheck::Broken());
+      SceneManger::Instance()->Player->AddBrick(-5);  // a gate empties the stack
+      EXPECT_TRUE(AssetCheck::Broken());
+      world.Simulate(1.5f);  // the screen's delayed refusal comes and goes
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_EQ(log.Lines()[0].text,
+                std::string("Prefabs/UI/ContinueUI.json: the object \"") + button + "\" is missing; fix the template");
+    }
+  }
+}
+
+// With no coins every press raises the price; near the int maximum it stops
+// there, and a price that high is never paid nor granted.
+TEST_F(BootedGame, UpgradePricesStopAtTheIntMaximumAndNothingIsGranted) {
+  world.Simulate(3.7f);
+  for (const char* button : {"GoldIncome", "InitialBrick"}) {
+    SCOPED_TRACE(button);
+    const std::string upgrade = button;
+    StoredInt& price = upgrade == "GoldIncome" ? GameTools::GoldIncomeCoin : GameTools::InitialBrickCoin;
+    StoredInt& level = upgrade == "GoldIncome" ? GameTools::GoldIncomeLevel : GameTools::InitialBrickLevel;
+    for (int press = 1; press <= 116; ++press) testing_support::ClickButton(world, *Main(), button);
+    EXPECT_EQ(price, 1884576000);
+    for (int press = 117; press <= 119; ++press) {
+      testing_support::ClickButton(world, *Main(), button);
+      EXPECT_EQ(price, std::numeric_limits<int>::max()) << press;
+    }
+    EXPECT_EQ(GameTools::Coin, 0);
+    EXPECT_EQ(level, 1);
+    EXPECT_FALSE(Label(*Main(), (upgrade + "/Coin").c_str())->Object().ActiveSelf());  // still ad mode
+  }
+}
+
+// A negative price in the store (as an earlier build wrote one) reads as the first price.
+TEST_F(BootedGame, ANegativeStoredPriceReadsAsTheFirstPrice) {
+  world.Simulate(3.7f);
+  world.settings->SetInt("GoldIncomeCoin", -2147483640);
+  EXPECT_EQ(GameTools::GoldIncomeCoin, 200);
+  testing_support::ClickButton(world, *Main(), "GoldIncome");
+  EXPECT_EQ(GameTools::Coin, 0);
+  EXPECT_EQ(GameTools::GoldIncomeLevel, 1);
+  EXPECT_EQ(GameTools::GoldIncomeCoin, 230);
 }

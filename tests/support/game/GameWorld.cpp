@@ -6,8 +6,9 @@
 namespace testing_support {
 namespace {
 
-GameSessionOptions WorldOptions(std::unique_ptr<engine::Settings> settings) {
+GameSessionOptions WorldOptions(std::unique_ptr<engine::Settings> settings, std::filesystem::path assets) {
   GameSessionOptions options;
+  options.assetsDir = std::move(assets);
   options.seed = GameWorld::kSeed;
   options.silentAudio = true;
   options.settings = std::move(settings);
@@ -16,7 +17,8 @@ GameSessionOptions WorldOptions(std::unique_ptr<engine::Settings> settings) {
 
 }  // namespace
 
-GameWorld::GameWorld(std::unique_ptr<engine::Settings> store) : session(WorldOptions(std::move(store))) {}
+GameWorld::GameWorld(std::unique_ptr<engine::Settings> store, std::filesystem::path assets)
+    : session(WorldOptions(std::move(store), std::move(assets))) {}
 
 void GameWorld::Boot() {
   if (!session.Boot()) throw std::runtime_error("Scenes/Main did not load");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/FrameLoop.h"
@@ -18,7 +19,9 @@ class GameWorld {
   static constexpr float kFrame = 1.0f / 60.0f;
   static constexpr std::uint64_t kSeed = 12345;
 
-  explicit GameWorld(std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory());
+  /// `assets`: a copy of the assets folder to boot instead of the build's own.
+  explicit GameWorld(std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory(),
+                     std::filesystem::path assets = {});
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 
