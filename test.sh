@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/deps.sh
-jobs=$(nproc)
+jobs=${SLABWAY_JOBS:-$(nproc)}
 
 build() {  # build <dir> <cmake options...>
   local dir=$1

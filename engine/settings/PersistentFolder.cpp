@@ -35,6 +35,8 @@ EM_JS(int, slabway_sync_persistent, (), {
   return 1;
 });
 
+EM_JS(int, slabway_persistent_writing, (), { return Module.slabwayStorage && Module.slabwayStorage.syncing ? 1 : 0; });
+
 namespace {
 std::filesystem::path gFolder;
 // Newest write time and total size of the folder's files at the last sync.
@@ -77,6 +79,14 @@ void PersistentFolder::Sync() {
   }
 }
 
+bool PersistentFolder::Saved() {
+  if (slabway_persistent_writing()) return false;
+  std::filesystem::file_time_type newest;
+  std::uintmax_t size = 0;
+  Fingerprint(newest, size);
+  return newest == gSyncedTime && size == gSyncedSize;
+}
+
 #else
 
 void PersistentFolder::Mount(const std::filesystem::path& folder) {
@@ -87,6 +97,8 @@ void PersistentFolder::Mount(const std::filesystem::path& folder) {
 bool PersistentFolder::Ready() { return true; }
 
 void PersistentFolder::Sync() {}
+
+bool PersistentFolder::Saved() { return true; }
 
 #endif
 

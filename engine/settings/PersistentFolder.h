@@ -17,6 +17,9 @@ class PersistentFolder {
   /// Writes the folder back to persistent storage when its files changed since
   /// the last call; cheap to call every frame.
   static void Sync();
+  /// True when every change Sync has seen is in persistent storage (no write
+  /// under way, none waiting).
+  static bool Saved();
 };
 
 }  // namespace engine

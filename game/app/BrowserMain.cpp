@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -45,7 +46,7 @@ struct BrowserGame {
   std::unique_ptr<GameSession> session;
   Clock::time_point last;
   bool stopped = false;
-  bool framed = false;  // a frame ran: the start-up sequence made the managers
+  long frames = 0;  // frames drawn; after the first the start-up sequence has made the managers
 };
 
 BrowserGame* gGame = nullptr;
@@ -73,9 +74,6 @@ bool Start(BrowserGame& game) {
   }
   AddAutoplay(*game.session, game.options);
   game.last = Clock::now();
-  EM_ASM({
-    if (Module.onGameStarted) Module.onGameStarted();
-  });
   return true;
 }
 
@@ -92,51 +90,61 @@ void Frame(void* arg) {
   } catch (const engine::ShaderError& e) {
     return Stop(game, e.what());
   }
-  game.framed = true;
   game.window->Present();
+  if (game.frames++ == 0) {
+    EM_ASM({
+      if (Module.onGameStarted) Module.onGameStarted();
+    });
+  }
   engine::PersistentFolder::Sync();
 }
 
 }  // namespace
 
-/// The page's view of the game, as JSON: coins, level, bricks, whether a run
-/// is under way, the screens open and where the play button is (in canvas
-/// pixels from the top-left). For the page's own scripts and the browser tests.
+/// The page's view of the game, as JSON: frames drawn, whether the progress is
+/// all in the page's storage, coins, level, bricks, the car's steering offset,
+/// whether a run is under way, the screens open and where the play and brick
+/// upgrade buttons are (canvas pixels from the top-left). For the page's own
+/// scripts and the browser tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
-  static std::string json;
-  json = "{\"started\":false}";
-  if (!gGame || !gGame->framed || gGame->stopped) return json.c_str();
-  auto* canvas = GlobalCanvas::Instance();
-  auto* manager = SceneManger::Instance();
-  // A widget's centre in canvas pixels from the top-left; (-1, -1) when it is not there.
-  auto centre = [&](const UIBase& screen, const char* path) {
-    const engine::Transform* widget = screen.Object().GetTransform().Find(path);
-    if (!widget) return glm::vec2{-1.0f, -1.0f};
-    const glm::vec2 at = canvas->WidgetScreenCenter(widget->Object());
-    return glm::vec2{at.x, static_cast<float>(engine::Screen::Height()) - at.y};
-  };
-  auto point = [](glm::vec2 p) { return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]"; };
-  std::string open;
-  glm::vec2 play{-1.0f, -1.0f}, brickUpgrade{-1.0f, -1.0f};
-  for (const auto& [name, screen] : canvas->Screens) {
-    if (!screen || !screen->Object().ActiveInHierarchy()) continue;
-    open += (open.empty() ? "\"" : ",\"") + name + "\"";
-    if (name == "MainUI") {
-      play = centre(*screen, "PlayBut");
-      brickUpgrade = centre(*screen, "InitialBrick");
+  static std::string text;
+  nlohmann::json state = {{"started", false}};
+  if (gGame && gGame->frames > 0 && !gGame->stopped) {
+    auto* canvas = GlobalCanvas::Instance();
+    // A widget's centre in canvas pixels from the top-left; (-1, -1) when it is not there.
+    auto centre = [&](const UIBase& screen, const char* path) {
+      const engine::Transform* widget = screen.Object().GetTransform().Find(path);
+      if (!widget) return nlohmann::json::array({-1, -1});
+      const glm::vec2 at = canvas->WidgetScreenCenter(widget->Object());
+      return nlohmann::json::array({at.x, static_cast<float>(engine::Screen::Height()) - at.y});
+    };
+    auto open = nlohmann::json::array();
+    nlohmann::json play = {-1, -1}, brickUpgrade = {-1, -1};
+    for (const auto& [name, screen] : canvas->Screens) {
+      if (!screen || !screen->Object().ActiveInHierarchy()) continue;
+      open.push_back(name);
+      if (name == "MainUI") {
+        play = centre(*screen, "PlayBut");
+        brickUpgrade = centre(*screen, "InitialBrick");
+      }
     }
+    const Player* car = SceneManger::Instance()->Player;
+    const engine::Transform* model = car ? car->Model() : nullptr;
+    state = {{"started", true},
+             {"frame", gGame->frames},
+             {"saved", engine::PersistentFolder::Saved()},
+             {"coins", static_cast<int>(GameTools::Coin)},
+             {"level", static_cast<int>(GameTools::Level)},
+             {"brickPrice", static_cast<int>(GameTools::InitialBrickCoin)},
+             {"bricks", car ? car->BrickSum : 0},
+             {"carX", model ? model->Position().x : 0.0f},
+             {"running", car && car->IsPlay},
+             {"screens", open},
+             {"play", play},
+             {"brickUpgrade", brickUpgrade}};
   }
-  const Player* car = manager->Player;
-  const engine::Transform* carNode = car ? car->Object().GetTransform().Find("Car") : nullptr;
-  const engine::Transform* carModel = carNode && carNode->ChildCount() > 0 ? carNode->Child(0) : nullptr;
-  json = "{\"started\":true,\"coins\":" + std::to_string(static_cast<int>(GameTools::Coin)) +
-         ",\"level\":" + std::to_string(static_cast<int>(GameTools::Level)) +
-         ",\"brickPrice\":" + std::to_string(static_cast<int>(GameTools::InitialBrickCoin)) +
-         ",\"bricks\":" + std::to_string(car ? car->BrickSum : 0) +
-         ",\"carX\":" + std::to_string(carModel ? carModel->Position().x : 0.0f) +
-         ",\"running\":" + (car && car->IsPlay ? "true" : "false") + ",\"screens\":[" + open +
-         "],\"play\":" + point(play) + ",\"brickUpgrade\":" + point(brickUpgrade) + "}";
-  return json.c_str();
+  text = state.dump();
+  return text.c_str();
 }
 
 int main(int argc, char** argv) {
