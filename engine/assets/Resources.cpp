@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -39,13 +38,6 @@ std::string Tag(std::string_view path, std::string_view ext) {
   return "assets: " + std::string(path) + std::string(ext) + ": ";
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return std::move(out).str();
-}
 
 json ParseJson(const std::string& text, const std::string& name) {
   try {
@@ -107,8 +99,19 @@ bool Resources::Exists(std::string_view resourcePath, std::string_view extension
 std::optional<std::string> Resources::ReadBytes(std::string_view path, std::string_view extension) {
   auto file = Resolve(path, extension);
   if (!file) return std::nullopt;
-  auto bytes = ReadFile(*file);
+  auto bytes = Resources::ReadFile(*file);
   if (!bytes) Log::Error(Tag(path, extension) + "not found in " + State().root.string());
+  return bytes;
+}
+
+std::optional<std::string> Resources::ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return std::nullopt;
   return bytes;
 }
 
@@ -120,7 +123,7 @@ const Template& Resources::RequireTemplate(std::string_view path) {
   if (!file) throw AssetError(name + ": refused resource path");
   for (const auto& open : s.loading)
     if (open == path) throw AssetError(name + ": the template includes itself");
-  auto text = ReadFile(*file);
+  auto text = Resources::ReadFile(*file);
   if (!text) throw AssetError(name + ": template not found in " + s.root.string());
   s.loading.emplace_back(path);
   try {
@@ -161,7 +164,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path,
   for (auto ext : extensions) {
     auto file = Resolve(path, ext);
     if (!file) return std::nullopt;
-    if (auto text = ReadFile(*file)) return text;
+    if (auto text = Resources::ReadFile(*file)) return text;
   }
   Log::Error("assets: " + std::string(path) + ": text asset not found in " + State().root.string());
   return std::nullopt;

@@ -42,6 +42,9 @@ class Resources {
   static const ImageData* LoadImage(std::string_view path);
   /// Raw bytes of <path><extension>; nullopt with an error line when unreadable.
   static std::optional<std::string> ReadBytes(std::string_view path, std::string_view extension);
+  /// The whole of any file (a system font, say), read in one go; nullopt when
+  /// it cannot be read. No resource path rules, no error line.
+  static std::optional<std::string> ReadFile(const std::filesystem::path& file);
   /// A scene file (a list of root objects). Null with an error line.
   static const SceneFile* LoadScene(std::string_view path);
 

@@ -3,9 +3,7 @@
 #include <stb_truetype.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/assets/AssetError.h"
@@ -53,11 +51,9 @@ Font& Font::Load(std::string_view path) {
 
 Font& Font::System(const std::string& file, const char* package) {
   if (auto it = Fonts().find(file); it != Fonts().end()) return *it->second;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw AssetError("the system font " + file + " is missing; install " + package + " (scripts/deps.sh)");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return Cached(file, file, std::move(bytes).str());
+  auto bytes = Resources::ReadFile(file);
+  if (!bytes) throw AssetError("the system font " + file + " is missing; install " + package + " (scripts/deps.sh)");
+  return Cached(file, file, std::move(*bytes));
 }
 
 Font& Font::Default() { return System(SLABWAY_DEFAULT_FONT, "fonts-dejavu-core"); }

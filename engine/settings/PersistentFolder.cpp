@@ -11,31 +11,43 @@
 namespace engine {
 
 #ifdef __EMSCRIPTEN__
-// The page's side: IndexedDB mounted at the folder (IDBFS), loaded once, written back on request.
+// The page's side: IndexedDB mounted at the folder (IDBFS), loaded once and
+// written back on request. A request while a write is under way is done when
+// that write ends, so the last change is never left out.
 EM_JS(void, slabway_mount_persistent, (const char* folder), {
-  const path = UTF8ToString(folder);
-  Module.slabwayStorage = {ready : false, syncing : false};
-  FS.mount(IDBFS, {}, path);
+  const storage = {ready : false, writing : false, again : false};
+  storage.save = function() {
+    if (!storage.ready) return;
+    if (storage.writing) {
+      storage.again = true;
+      return;
+    }
+    storage.writing = true;
+    FS.syncfs(false, function(err) {
+      if (err) console.error("slabway: progress could not be saved: " + err);
+      storage.writing = false;
+      if (storage.again) {
+        storage.again = false;
+        storage.save();
+      }
+    });
+  };
+  Module.slabwayStorage = storage;
+  FS.mount(IDBFS, {}, UTF8ToString(folder));
   FS.syncfs(true, function(err) {
     if (err) console.error("slabway: saved progress could not be loaded: " + err);
-    Module.slabwayStorage.ready = true;
+    storage.ready = true;
   });
 });
 
 EM_JS(int, slabway_persistent_ready, (), { return Module.slabwayStorage && Module.slabwayStorage.ready ? 1 : 0; });
 
-EM_JS(int, slabway_sync_persistent, (), {
-  const s = Module.slabwayStorage;
-  if (!s || !s.ready || s.syncing) return 0;
-  s.syncing = true;
-  FS.syncfs(false, function(err) {
-    if (err) console.error("slabway: progress could not be saved: " + err);
-    s.syncing = false;
-  });
-  return 1;
-});
+EM_JS(void, slabway_save_persistent, (), { Module.slabwayStorage.save(); });
 
-EM_JS(int, slabway_persistent_writing, (), { return Module.slabwayStorage && Module.slabwayStorage.syncing ? 1 : 0; });
+EM_JS(int, slabway_persistent_writing, (), {
+  const s = Module.slabwayStorage;
+  return s && (s.writing || s.again) ? 1 : 0;
+});
 
 namespace {
 std::filesystem::path gFolder;
@@ -73,10 +85,9 @@ void PersistentFolder::Sync() {
   std::uintmax_t size = 0;
   Fingerprint(newest, size);
   if (newest == gSyncedTime && size == gSyncedSize) return;
-  if (slabway_sync_persistent()) {
-    gSyncedTime = newest;
-    gSyncedSize = size;
-  }
+  slabway_save_persistent();
+  gSyncedTime = newest;
+  gSyncedSize = size;
 }
 
 bool PersistentFolder::Saved() {

@@ -60,12 +60,6 @@ void Stop(BrowserGame& game, const std::string& why) {
 // The first frames wait for the saved progress; then the game starts.
 bool Start(BrowserGame& game) {
   if (!engine::PersistentFolder::Ready()) return false;
-  try {
-    game.window = std::make_unique<engine::Window>();
-  } catch (const engine::ContextError& e) {
-    Stop(game, e.what());
-    return false;
-  }
   game.session = std::make_unique<GameSession>(SessionOptionsFor(game.options));
   game.session->AttachRenderer(game.window->Dialect());
   if (!game.session->Boot()) {
@@ -160,6 +154,13 @@ int main(int argc, char** argv) {
   gGame = game;
   engine::PersistentFolder::Mount(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
                                                            : std::filesystem::path(options->dataDir));
+  // The GL context is made while the browser loads the saved progress.
+  try {
+    game->window = std::make_unique<engine::Window>();
+  } catch (const engine::ContextError& e) {
+    std::fprintf(stderr, "slabway: %s\n", e.what());
+    return 1;
+  }
   // 0 frames a second: the browser's own rate (requestAnimationFrame).
   emscripten_set_main_loop_arg(Frame, game, 0, false);
   return 0;
