@@ -4,7 +4,10 @@
 // physics, updates, tweens, render submission) is timed once with the null
 // renderer and once with the GL renderer drawing offscreen (the GPU's share is
 // waited for outside the measurement), and heap allocations are counted over
-// the measured frames, when the pool is warm.
+// the measured frames, when the pool is warm. Each renderer runs twice: the
+// pointer up, and the pointer held and moving, steering the car from side to
+// side across both gates of every pair (the UI walks its canvases every frame
+// the pointer is held).
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,15 +28,18 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "game/app/GameSession.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
 #include "game/ui/UIBase.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/counting/CountingAllocator.h"
 
 namespace {
@@ -50,6 +57,11 @@ constexpr int kLayoutTries = 50;
 constexpr float kBootLimit = 10.0f;  // seconds of game time for the boot screen to hand over
 // Room kept before the finish so a measured frame never crosses into it.
 constexpr float kFinishMargin = 20.0f;
+// Steering: the pointer swings this many pixels either side of the screen's
+// centre once every kSteerPeriod seconds, which sweeps the car about ±6.5
+// units, through the gates on both sides of the road.
+constexpr float kSteerSwing = 260.0f;
+constexpr float kSteerPeriod = 2.0f;
 
 int ShownBricks(const Player& car) {
   int n = 0;
@@ -140,6 +152,21 @@ struct Upkeep {
   }
 };
 
+// Holds the pointer down from the first call and moves it every frame after.
+struct Steering {
+  bool on = false;
+  int frame = 0;
+
+  void operator()() {
+    if (!on) return;
+    const glm::vec2 centre = glm::vec2(engine::Screen::Size()) * 0.5f;
+    const float t = static_cast<float>(frame) * kFrame;
+    const glm::vec2 at{centre.x + kSteerSwing * std::sin(6.2831853f * t / kSteerPeriod), centre.y};
+    engine::Pointer::Queue({frame == 0 ? engine::PointerEvent::Kind::Down : engine::PointerEvent::Kind::Move, at});
+    ++frame;
+  }
+};
+
 struct Sample {
   std::vector<double> milliseconds;
   long long allocations = 0;
@@ -154,19 +181,20 @@ struct Sample {
   int gatesTaken = 0;
   int topUps = 0, restarts = 0;
   float zFrom = 0, zTo = 0;
+  float xMin = 1e9f, xMax = -1e9f;  // the car's model, sideways
   engine::FrameStats stats;
   std::string driver;  // the GL renderer's own name: a software one makes the GL figures the CPU's raster time
 };
 
-Sample& Results(bool gpu) {
-  static Sample results[2];
-  return results[gpu ? 1 : 0];
+Sample& Results(bool gpu, bool steering) {
+  static Sample results[2][2];
+  return results[gpu ? 1 : 0][steering ? 1 : 0];
 }
 
-void RunFrames(benchmark::State& state, bool gpu) {
+void RunFrames(benchmark::State& state, bool gpu, bool steer) {
   std::unique_ptr<engine::OffscreenContext> context;
   if (gpu) context = std::make_unique<engine::OffscreenContext>(540, 960);
-  Sample& sample = Results(gpu);
+  Sample& sample = Results(gpu, steer);
   sample = Sample{};
   if (context) sample.driver = context->RendererName();
   {
@@ -174,9 +202,12 @@ void RunFrames(benchmark::State& state, bool gpu) {
     sample.gatesLaidOut = StartRun(game);
     SceneManger* manager = SceneManger::Instance();
     Player& car = *manager->Player;
+    const engine::Transform& model = *car.GetTransform().Find("Car")->Child(0);
     Upkeep upkeep;
+    Steering steering{steer};
     for (int i = 0; i < kWarmUpFrames; ++i) {
       upkeep(game);
+      steering();
       game.loop.RunFrame(kFrame);
       if (context) context->Finish();
     }
@@ -184,12 +215,15 @@ void RunFrames(benchmark::State& state, bool gpu) {
     upkeep = Upkeep{};
     for (auto _ : state) {
       upkeep(game);
+      steering();
       const int gatesBefore = static_cast<int>(manager->itemScripts.size());
       sample.shownMin = std::min(sample.shownMin, ShownBricks(car));
       sample.shownMax = std::max(sample.shownMax, ShownBricks(car));
       sample.gatesMin = std::min(sample.gatesMin, gatesBefore);
       sample.gatesMax = std::max(sample.gatesMax, gatesBefore);
       sample.armedMin = std::min(sample.armedMin, ArmedGates(*manager));
+      sample.xMin = std::min(sample.xMin, model.Position().x);
+      sample.xMax = std::max(sample.xMax, model.Position().x);
 
       const long long allocationsBefore = testing_support::AllocationCount();
       const auto start = Clock::now();
@@ -221,10 +255,17 @@ void RunFrames(benchmark::State& state, bool gpu) {
   state.counters["draw_calls"] = sample.stats.drawCalls;
 }
 
-void BM_GameFrameNullRenderer(benchmark::State& state) { RunFrames(state, false); }
-void BM_GameFrameOffscreenGl(benchmark::State& state) { RunFrames(state, true); }
+void BM_GameFrameNullRenderer(benchmark::State& state) { RunFrames(state, false, false); }
+void BM_GameFrameNullRendererSteering(benchmark::State& state) { RunFrames(state, false, true); }
+void BM_GameFrameOffscreenGl(benchmark::State& state) { RunFrames(state, true, false); }
+void BM_GameFrameOffscreenGlSteering(benchmark::State& state) { RunFrames(state, true, true); }
 BENCHMARK(BM_GameFrameNullRenderer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
+BENCHMARK(BM_GameFrameNullRendererSteering)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMeasuredFrames);
 BENCHMARK(BM_GameFrameOffscreenGl)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
+BENCHMARK(BM_GameFrameOffscreenGlSteering)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -232,43 +273,67 @@ double Percentile(std::vector<double> v, double p) {
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
+// Frame-time targets for the null renderer (ms).
+constexpr double kMedianTarget = 0.25;
+constexpr double kP95Target = 0.35;
+
 void PrintSummary() {
-  const Sample& null = Results(false);
-  const Sample& gl = Results(true);
-  if (null.milliseconds.empty() && gl.milliseconds.empty()) return;
-  std::printf("\ngame frame, %d measured frames of 1/60 s per renderer (after %d warm-up):\n", kMeasuredFrames,
+  const Sample* runs[4] = {&Results(false, false), &Results(false, true), &Results(true, false), &Results(true, true)};
+  if (std::all_of(std::begin(runs), std::end(runs), [](const Sample* s) { return s->milliseconds.empty(); })) return;
+  std::printf("\ngame frame, %d measured frames of 1/60 s per case (after %d warm-up):\n", kMeasuredFrames,
               kWarmUpFrames);
-  std::printf("%-30s %12s %12s\n", "", "null", "offscreen GL");
-  std::printf("%-30s %12.3f %12.3f\n", "median frame (ms)", Percentile(null.milliseconds, 0.5),
-              Percentile(gl.milliseconds, 0.5));
-  std::printf("%-30s %12.3f %12.3f\n", "p95 frame (ms)", Percentile(null.milliseconds, 0.95),
-              Percentile(gl.milliseconds, 0.95));
+  std::printf("%-30s %12s %12s %12s %12s\n", "", "null", "null steer", "GL", "GL steer");
+  auto row = [&](const char* name, auto value) {
+    std::printf("%-30s", name);
+    for (const Sample* s : runs) std::printf(" %12s", s->milliseconds.empty() ? "-" : value(*s).c_str());
+    std::printf("\n");
+  };
+  auto number = [](const char* format, auto v) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return std::string(text);
+  };
+  auto range = [](const char* format, auto from, auto to) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, from, to);
+    return std::string(text);
+  };
   auto perFrame = [](const Sample& s) {
     return s.milliseconds.empty() ? 0.0
                                   : static_cast<double>(s.allocations) / static_cast<double>(s.milliseconds.size());
   };
-  std::printf("%-30s %12.3f %12.3f\n", "allocations per frame", perFrame(null), perFrame(gl));
-  std::printf("%-30s %12d %12d\n", "frames that allocated", null.allocatingFrames, gl.allocatingFrames);
-  std::printf("%-30s %12d %12d\n", "frames taking a gate", null.gateFrames, gl.gateFrames);
-  std::printf("%-30s %12lld %12lld\n", "allocations in those", null.gateFrameAllocations, gl.gateFrameAllocations);
-  std::printf("%-30s %12lld %12lld\n", "allocations in the others", null.allocations - null.gateFrameAllocations,
-              gl.allocations - gl.gateFrameAllocations);
-  std::printf("%-30s %8d..%-3d %8d..%-3d\n", "bricks shown", null.shownMin, null.shownMax, gl.shownMin, gl.shownMax);
-  std::printf("%-30s %12d %12d\n", "gates laid out", null.gatesLaidOut, gl.gatesLaidOut);
-  std::printf("%-30s %8d..%-3d %8d..%-3d\n", "gates in play", null.gatesMin, null.gatesMax, gl.gatesMin, gl.gatesMax);
-  std::printf("%-30s %12d %12d\n", "fewest gates armed", null.armedMin, gl.armedMin);
-  std::printf("%-30s %12d %12d\n", "gates taken", null.gatesTaken, gl.gatesTaken);
-  std::printf("%-30s %12d %12d\n", "stack top-ups", null.topUps, gl.topUps);
-  std::printf("%-30s %12d %12d\n", "runs started over", null.restarts, gl.restarts);
-  std::printf("%-30s %5.0f..%-6.0f %5.0f..%-6.0f\n", "car z over the measurement", null.zFrom, null.zTo, gl.zFrom,
-              gl.zTo);
-  std::printf("%-30s %12d %12d\n", "draw calls (last frame)", null.stats.drawCalls, gl.stats.drawCalls);
-  if (!gl.driver.empty()) std::printf("offscreen GL driver: %s\n", gl.driver.c_str());
-  const double median = Percentile(null.milliseconds, 0.5);
-  const bool fast = median <= 0.5;
-  const bool still = null.allocations == 0 && gl.allocations == 0;
-  std::printf("targets: null-rendered median %.4f ms %s (<= 0.5 ms), allocations per frame %s (0)\n", median,
-              fast ? "met" : "MISSED", still ? "met" : "MISSED");
+  row("median frame (ms)", [&](const Sample& s) { return number("%.3f", Percentile(s.milliseconds, 0.5)); });
+  row("p95 frame (ms)", [&](const Sample& s) { return number("%.3f", Percentile(s.milliseconds, 0.95)); });
+  row("allocations per frame", [&](const Sample& s) { return number("%.3f", perFrame(s)); });
+  row("frames that allocated", [&](const Sample& s) { return number("%d", s.allocatingFrames); });
+  row("frames taking a gate", [&](const Sample& s) { return number("%d", s.gateFrames); });
+  row("allocations in those", [&](const Sample& s) { return number("%lld", s.gateFrameAllocations); });
+  row("allocations in the others",
+      [&](const Sample& s) { return number("%lld", s.allocations - s.gateFrameAllocations); });
+  row("bricks shown", [&](const Sample& s) { return range("%d..%d", s.shownMin, s.shownMax); });
+  row("gates laid out", [&](const Sample& s) { return number("%d", s.gatesLaidOut); });
+  row("gates in play", [&](const Sample& s) { return range("%d..%d", s.gatesMin, s.gatesMax); });
+  row("fewest gates armed", [&](const Sample& s) { return number("%d", s.armedMin); });
+  row("gates taken", [&](const Sample& s) { return number("%d", s.gatesTaken); });
+  row("stack top-ups", [&](const Sample& s) { return number("%d", s.topUps); });
+  row("runs started over", [&](const Sample& s) { return number("%d", s.restarts); });
+  row("car z over the measurement", [&](const Sample& s) { return range("%.0f..%.0f", s.zFrom, s.zTo); });
+  row("car x over the measurement", [&](const Sample& s) { return range("%.1f..%.1f", s.xMin, s.xMax); });
+  row("draw calls (last frame)", [&](const Sample& s) { return number("%d", s.stats.drawCalls); });
+  if (!runs[2]->driver.empty()) std::printf("offscreen GL driver: %s\n", runs[2]->driver.c_str());
+  for (int steer = 0; steer < 2; ++steer) {
+    const Sample& s = *runs[steer];
+    if (s.milliseconds.empty()) continue;
+    const double median = Percentile(s.milliseconds, 0.5);
+    const double p95 = Percentile(s.milliseconds, 0.95);
+    std::printf("target, null renderer%s: median %.3f ms %s (<= %.2f), p95 %.3f ms %s (<= %.2f)\n",
+                steer ? ", steering" : "", median, median <= kMedianTarget ? "met" : "MISSED", kMedianTarget, p95,
+                p95 <= kP95Target ? "met" : "MISSED", kP95Target);
+  }
+  long long allocations = 0;
+  for (const Sample* s : runs) allocations += s->allocations;
+  std::printf("target: allocations in every measured frame of all four cases %lld %s (0)\n", allocations,
+              allocations == 0 ? "met" : "MISSED");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 # The libraries the engine builds on, as imported targets every folder links by name:
 #   spdlog::spdlog nlohmann_json::nlohmann_json SQLite::SQLite3 glm::glm Threads::Threads
 #   PkgConfig::STB PkgConfig::SDL2 PkgConfig::EGL PkgConfig::BULLET PkgConfig::OPENAL
+#   PkgConfig::VORBISFILE PkgConfig::FREETYPE
+# and, natively only, the online services' HTTP(S): PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto.
 # Natively they come from the Debian packages in scripts/deps.sh. The web build
-# (emscripten) takes SDL2, Bullet and SQLite from SLABWAY_WEB_PREFIX, where
-# scripts/web.sh built them, the header-only ones from the same prefix, and GL,
-# EGL and OpenAL from emscripten itself.
+# (emscripten) takes SDL2, Bullet, SQLite, FreeType, Ogg and Vorbis from
+# SLABWAY_WEB_PREFIX, where scripts/web.sh built them, the header-only ones from
+# the same prefix, and GL, EGL and OpenAL from emscripten itself. Imported
+# targets' headers are system headers, so the libraries' own warnings stay out of -Werror.
 
 if(NOT EMSCRIPTEN)
   find_package(PkgConfig REQUIRED)
@@ -18,6 +21,10 @@ if(NOT EMSCRIPTEN)
   pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
   pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
   pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  find_package(OpenSSL REQUIRED)
   return()
 endif()
 
@@ -51,3 +58,6 @@ slabway_web_target(PkgConfig::EGL LINK -lEGL)
 slabway_web_target(PkgConfig::BULLET INCLUDES ${web_include}/bullet
                    LIBS ${web_lib}/libBulletDynamics.a ${web_lib}/libBulletCollision.a ${web_lib}/libLinearMath.a)
 slabway_web_target(PkgConfig::OPENAL LINK -lopenal)
+slabway_web_target(PkgConfig::VORBISFILE INCLUDES ${web_include}
+                   LIBS ${web_lib}/libvorbisfile.a ${web_lib}/libvorbis.a ${web_lib}/libogg.a)
+slabway_web_target(PkgConfig::FREETYPE INCLUDES ${web_include}/freetype2 LIBS ${web_lib}/libfreetype.a)

@@ -13,10 +13,10 @@ packages=(
   build-essential cmake pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev
-  libsqlite3-dev
+  libsqlite3-dev sqlite3
   libbullet-dev
   libsdl2-dev libegl-dev libgl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri
-  libopenal-dev
+  libopenal-dev libvorbis-dev libfreetype-dev
   libcpp-httplib-dev libssl-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth

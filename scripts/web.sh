@@ -3,10 +3,10 @@
 # prints what a player downloads. With --test it then runs the browser suite
 # (tests/web) in headless Chromium.
 #
-# SDL2, Bullet and SQLite are built once with emscripten from Debian's source
-# packages and kept in a cache outside the clone ($XDG_CACHE_HOME/slabway-web),
-# in a folder named after the source versions and this script's recipe for them,
-# so only the first build pays for them and a changed recipe builds afresh.
+# The libraries the engine builds on (SDL2, Bullet, SQLite, FreeType, Ogg and
+# Vorbis) are built once with emscripten from Debian's source packages and kept
+# in a cache outside the clone ($XDG_CACHE_HOME/slabway-web), each in a folder
+# named after its source version and recipe, so only the first build pays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -38,80 +38,121 @@ source_version() {
   fi
   echo "$version"
 }
-sdl_version=$(source_version libsdl2 2.26.5)
-bullet_version=$(source_version bullet 3.24)
-sqlite_version=$(source_version sqlite3 3.40.1)
 
-# unpack <package> <version>: the source tree in $src/<package>-<version>
-unpack() {
+# source <package> <version>: the unpacked upstream tree, fetched with apt-get source once.
+source_tree() {
   local dir=$src/$1-$2
-  [ -f "$dir/.unpacked" ] && return 0
-  mkdir -p "$src"
-  local upstream=${2#*:}
-  upstream=${upstream%-*}
-  if ! ls "$src/$1_$upstream".orig.tar.* >/dev/null 2>&1; then
-    (cd "$src" && apt-get source -qq --download-only "$1=$2")
+  if [ ! -f "$dir/.unpacked" ]; then
+    mkdir -p "$src"
+    local upstream=${2#*:}
+    upstream=${upstream%-*}
+    if ! ls "$src/$1_$upstream".orig.tar.* >/dev/null 2>&1; then
+      (cd "$src" && apt-get source -qq --download-only "$1=$2")
+    fi
+    rm -rf "$dir" && mkdir -p "$dir"
+    tar -C "$dir" --strip-components=1 -xf "$(ls "$src/$1_$upstream".orig.tar.* | head -1)"
+    touch "$dir/.unpacked"
   fi
-  rm -rf "$dir" && mkdir -p "$dir"
-  tar -C "$dir" --strip-components=1 -xf "$(ls "$src/$1_$upstream".orig.tar.* | head -1)"
-  touch "$dir/.unpacked"
+  echo "$dir"
 }
 
-build_libraries() {
-  local prefix=$1 work=$1.work
-  rm -rf "$prefix" "$work"
-  mkdir -p "$prefix/lib" "$prefix/include" "$work"
-  unpack libsdl2 "$sdl_version"
-  unpack bullet "$bullet_version"
-  unpack sqlite3 "$sqlite_version"
-
-  echo "web: building SDL2 $sdl_version (once)"
-  emcmake cmake -S "$src/libsdl2-$sdl_version" -B "$work/sdl2" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$work/sdl2.log"
-  cmake --build "$work/sdl2" -j "$jobs" >>"$work/sdl2.log"
-  cmake --install "$work/sdl2" >>"$work/sdl2.log"
-
-  echo "web: building Bullet $bullet_version (once)"
-  emcmake cmake -S "$src/bullet-$bullet_version" -B "$work/bullet" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF >"$work/bullet.log"
-  cmake --build "$work/bullet" -j "$jobs" --target BulletDynamics BulletCollision LinearMath >>"$work/bullet.log"
-  mkdir -p "$prefix/include/bullet"
-  (cd "$src/bullet-$bullet_version/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
-  find "$work/bullet" \( -name libBulletDynamics.a -o -name libBulletCollision.a -o -name libLinearMath.a \) \
-    -exec cp {} "$prefix/lib/" \;
-
-  echo "web: building SQLite $sqlite_version (once)"
-  mkdir -p "$work/sqlite"
-  (cd "$work/sqlite" && "$src/sqlite3-$sqlite_version/configure" --quiet >/dev/null && make -s sqlite3.c >/dev/null)
-  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
-  emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite/sqlite3.o"
-  cp "$work/sqlite/sqlite3.h" "$prefix/include/"
-
-  # The header-only libraries come from this machine's Debian packages; stb's
-  # implementations (a shared library natively) are compiled here.
-  for dir in spdlog fmt nlohmann glm stb; do cp -r "/usr/include/$dir" "$prefix/include/"; done
-  cat >"$work/stb.c" <<'STB'
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
-#include <stb_vorbis.h>
-STB
-  emcc -O2 -I"$prefix/include/stb" -c "$work/stb.c" -o "$work/stb.o"
-  emar rcs "$prefix/lib/libstb.a" "$work/stb.o"
-
-  # Only a prefix that got this far counts; an interrupted one is built again.
-  rm -rf "$work"
-  touch "$prefix/.complete"
+# Each library is built once into its own folder, named after its Debian source
+# version and a digest of its recipe (the function below that builds it), so a
+# changed recipe or a new version builds that library alone again. A folder is
+# marked complete only at the end: an interrupted build is done again.
+library_dirs=()
+# library <package> <upstream version> <recipe>: runs <recipe> <source> <install dir> <work dir>
+library() {
+  local package=$1 version recipe=$3
+  version=$(source_version "$1" "$2")
+  local dir=$cache/$package-$version-$(declare -f "$recipe" | sha256sum | cut -c1-10)
+  if [ ! -f "$dir/.complete" ]; then
+    local tree
+    tree=$(source_tree "$package" "$version")
+    echo "web: building $package $version (once)"
+    rm -rf "$dir" "$dir.work"
+    mkdir -p "$dir/lib" "$dir/include" "$dir.work"
+    "$recipe" "$tree" "$dir" "$dir.work" >"$dir.log" 2>&1 || {
+      echo "web: building $package failed; the last lines of $dir.log:" >&2
+      tail -20 "$dir.log" >&2
+      exit 1
+    }
+    rm -rf "$dir.work"
+    touch "$dir/.complete"
+  fi
+  library_dirs+=("$dir")
 }
 
-# The prefix's name carries the source versions and a digest of the recipe above.
-recipe=$(declare -f unpack build_libraries | sha256sum | cut -c1-10)
-prefix=$cache/prefix-sdl$sdl_version-bullet$bullet_version-sqlite$sqlite_version-$recipe
-[ -f "$prefix/.complete" ] || build_libraries "$prefix"
+build_sdl2() {  # static, with its emscripten backend
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  cmake --build "$3" -j "$jobs"
+  cmake --install "$3"
+}
+
+build_bullet() {  # single precision, the three libraries the engine links
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF \
+    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF
+  cmake --build "$3" -j "$jobs" --target BulletDynamics BulletCollision LinearMath
+  mkdir -p "$2/include/bullet"
+  (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$2/include/bullet/" \;)
+  find "$3" \( -name libBulletDynamics.a -o -name libBulletCollision.a -o -name libLinearMath.a \) -exec cp {} "$2/lib/" \;
+}
+
+build_sqlite() {  # the amalgamation (made with tclsh), single-threaded
+  (cd "$3" && "$1/configure" --quiet && make -s sqlite3.c)
+  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -c "$3/sqlite3.c" -o "$3/sqlite3.o"
+  emar rcs "$2/lib/libsqlite3.a" "$3/sqlite3.o"
+  cp "$3/sqlite3.h" "$2/include/"
+}
+
+build_freetype() {  # the font engine alone: no zlib, bzip2, PNG, HarfBuzz or Brotli
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake --build "$3" -j "$jobs"
+  cmake --install "$3"
+}
+
+build_ogg() {
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
+    -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+  cmake --build "$3" -j "$jobs"
+  cmake --install "$3"
+}
+
+build_vorbis() {  # against the libogg built above
+  local ogg=${library_dirs[-1]}
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
+    -DBUILD_TESTING=OFF -DOGG_INCLUDE_DIR="$ogg/include" -DOGG_LIBRARY="$ogg/lib/libogg.a"
+  cmake --build "$3" -j "$jobs" --target vorbis vorbisfile
+  cmake --install "$3"
+}
+
+library libsdl2 2.26.5 build_sdl2
+library bullet 3.24 build_bullet
+library sqlite3 3.40.1 build_sqlite
+library freetype 2.12.1 build_freetype
+library libogg 1.3.5 build_ogg
+library libvorbis 1.3.7 build_vorbis
+
+# One prefix for the game's build: the libraries above, the header-only ones
+# from this machine's Debian packages, and stb's image code (a shared library
+# natively) compiled here.
+assemble_prefix() {
+  rm -rf "$prefix" "$prefix.work"
+  mkdir -p "$prefix.work/lib" "$prefix.work/include"
+  for dir in "${library_dirs[@]}"; do cp -r "$dir/lib" "$dir/include" "$prefix.work/"; done
+  for dir in spdlog fmt nlohmann glm stb; do cp -r "/usr/include/$dir" "$prefix.work/include/"; done
+  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' \
+    >"$prefix.work/stb.c"
+  emcc -O2 -I"$prefix.work/include/stb" -c "$prefix.work/stb.c" -o "$prefix.work/stb.o"
+  emar rcs "$prefix.work/lib/libstb.a" "$prefix.work/stb.o"
+  rm "$prefix.work/stb.c" "$prefix.work/stb.o"
+  mv "$prefix.work" "$prefix"
+}
+prefix=$cache/prefix-$(printf '%s\n' "${library_dirs[@]}" "$(declare -f assemble_prefix)" | sha256sum | cut -c1-10)
+[ -d "$prefix" ] || assemble_prefix
 
 emcmake cmake -S "$root" -B "$root/build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSLABWAY_WEB_PREFIX="$prefix" >/dev/null

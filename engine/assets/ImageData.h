@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -11,5 +12,9 @@ struct ImageData {
   int height = 0;
   std::vector<std::uint8_t> rgba;
 };
+
+/// A PNG file's pixels. Throws AssetError saying what is wrong (the caller adds the name): no
+/// PNG signature, more than 4096 x 4096 pixels, or data that does not decode.
+ImageData DecodePng(std::string_view bytes);
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,8 +41,17 @@ void ReadValue(const nlohmann::json& v, Value& out, std::string_view key) {
       if (!v.is_boolean()) throw RecordError("\"" + std::string(key) + "\": expected true or false");
     } else if constexpr (std::is_integral_v<Value>) {
       if (!v.is_number_integer()) throw RecordError("\"" + std::string(key) + "\": expected an integer");
+      // Compared in the JSON's own kind: a cast first would wrap or be undefined.
+      const bool fits = v.is_number_unsigned()
+                            ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<Value>::max())
+                            : v.get<std::int64_t>() >= std::int64_t(std::numeric_limits<Value>::min()) &&
+                                  v.get<std::int64_t>() <= std::int64_t(std::numeric_limits<Value>::max());
+      if (!fits) throw RecordError("\"" + std::string(key) + "\": " + v.dump() + " is out of range");
     } else if constexpr (std::is_floating_point_v<Value>) {
       if (!v.is_number()) throw RecordError("\"" + std::string(key) + "\": expected a number");
+      const double d = v.get<double>();
+      if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<Value>::max()))
+        throw RecordError("\"" + std::string(key) + "\": " + v.dump() + " is out of range");
     }
     out = v.get<Value>();
   } catch (const nlohmann::json::exception& e) {
@@ -67,7 +79,8 @@ std::vector<Record> ReadRecordArray(std::string_view text, const Fields&... fiel
   nlohmann::json array;
   try {
     array = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors, and numbers too large for a double (1e400).
     throw RecordError(std::string("invalid JSON: ") + e.what());
   }
   if (!array.is_array()) throw RecordError("expected a JSON array");

@@ -2,7 +2,14 @@
 
 #include <stb_image.h>
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +32,7 @@ struct Caches {
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
   std::map<std::string, std::unique_ptr<json>, std::less<>> jsons;
   std::map<std::string, std::unique_ptr<ImageData>, std::less<>> images;
+  std::map<std::string, std::pair<int, int>, std::less<>> imageSizes;  // read from headers only
   std::map<std::string, std::unique_ptr<SceneFile>, std::less<>> scenes;
   std::vector<std::string> loading;  // templates being parsed, to catch a template that includes itself
 };
@@ -38,12 +46,23 @@ std::string Tag(std::string_view path, std::string_view ext) {
   return "assets: " + std::string(path) + std::string(ext) + ": ";
 }
 
+// The largest sprite the game decodes: 4096 x 4096 RGBA is 64 MiB.
+constexpr long long kMostPixels = 4096LL * 4096LL;
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::string why;
+  return Resources::ReadFileBytes(file, why);
+}
 
 json ParseJson(const std::string& text, const std::string& name) {
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
     throw AssetError(name + ": invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+  } catch (const json::exception& e) {
+    // A number too large for a double (1e400) and the like.
+    throw AssetError(name + ": invalid JSON: " + e.what());
   }
 }
 
@@ -63,6 +82,7 @@ void Resources::ClearCache() {
   s.templates.clear();
   s.jsons.clear();
   s.images.clear();
+  s.imageSizes.clear();
   s.scenes.clear();
 }
 
@@ -96,22 +116,42 @@ bool Resources::Exists(std::string_view resourcePath, std::string_view extension
   return file && fs::is_regular_file(*file, ec);
 }
 
-std::optional<std::string> Resources::ReadBytes(std::string_view path, std::string_view extension) {
-  auto file = Resolve(path, extension);
-  if (!file) return std::nullopt;
-  auto bytes = Resources::ReadFile(*file);
-  if (!bytes) Log::Error(Tag(path, extension) + "not found in " + State().root.string());
+std::optional<std::string> Resources::ReadFileBytes(const fs::path& file, std::string& why) {
+  // Non-blocking, so that a FIFO or a device in the folder cannot stall the open.
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    why = errno == ENOENT ? "not found" : std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string bytes;
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+  } else if (info.st_size > kLargestFile) {
+    why = "larger than " + std::to_string(kLargestFile >> 20) + " MiB";
+  } else {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got < bytes.size()) why = "could not be read whole";
+  }
+  close(fd);
+  if (!why.empty()) return std::nullopt;
   return bytes;
 }
 
-std::optional<std::string> Resources::ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return std::nullopt;
+std::optional<std::string> Resources::ReadBytes(std::string_view path, std::string_view extension) {
+  auto file = Resolve(path, extension);
+  if (!file) return std::nullopt;
+  std::string why;
+  auto bytes = ReadFileBytes(*file, why);
+  if (!bytes) Log::Error(Tag(path, extension) + (why == "not found" ? "not found in " + State().root.string() : why));
   return bytes;
 }
 
@@ -123,17 +163,22 @@ const Template& Resources::RequireTemplate(std::string_view path) {
   if (!file) throw AssetError(name + ": refused resource path");
   for (const auto& open : s.loading)
     if (open == path) throw AssetError(name + ": the template includes itself");
-  auto text = Resources::ReadFile(*file);
-  if (!text) throw AssetError(name + ": template not found in " + s.root.string());
+  std::string why;
+  auto text = ReadFileBytes(*file, why);
+  if (!text) throw AssetError(name + (why == "not found" ? ": template not found in " + s.root.string() : ": " + why));
   s.loading.emplace_back(path);
   try {
-    auto t = Template::FromJson(ParseJson(*text, name), name);
+    auto t = TemplateFromText(*text, name);
     s.loading.pop_back();
     return *s.templates.emplace(std::string(path), std::move(t)).first->second;
   } catch (...) {
     s.loading.pop_back();
     throw;
   }
+}
+
+std::unique_ptr<Template> Resources::TemplateFromText(std::string_view text, const std::string& name) {
+  return Template::FromJson(ParseJson(std::string(text), name), name);
 }
 
 const Template* Resources::LoadTemplate(std::string_view path) {
@@ -164,7 +209,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path,
   for (auto ext : extensions) {
     auto file = Resolve(path, ext);
     if (!file) return std::nullopt;
-    if (auto text = Resources::ReadFile(*file)) return text;
+    if (auto text = ReadFile(*file)) return text;
   }
   Log::Error("assets: " + std::string(path) + ": text asset not found in " + State().root.string());
   return std::nullopt;
@@ -175,19 +220,63 @@ const ImageData* Resources::LoadImage(std::string_view path) {
   if (auto it = s.images.find(path); it != s.images.end()) return it->second.get();
   auto bytes = ReadBytes(path, ".png");
   if (!bytes) return nullptr;
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
-                                          static_cast<int>(bytes->size()), &w, &h, &channels, 4);
-  if (!pixels) {
-    Log::Error(Tag(path, ".png") + "not a decodable PNG (" + stbi_failure_reason() + ")");
+  try {
+    auto image = std::make_unique<ImageData>(DecodePng(*bytes));
+    return s.images.emplace(std::string(path), std::move(image)).first->second.get();
+  } catch (const AssetError& e) {
+    Log::Error(Tag(path, ".png") + e.what());
     return nullptr;
   }
-  auto image = std::make_unique<ImageData>();
-  image->width = w;
-  image->height = h;
-  image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+}
+
+namespace {
+
+// The size a PNG's header gives, checked before anything decodes it: only what
+// the name says (stb would read any of its formats, and a 32-byte TGA can claim
+// a gigabyte of pixels), and no more pixels than a sprite may have.
+std::pair<int, int> CheckedPngSize(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
+  if (bytes.size() < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0)
+    throw AssetError("not a decodable PNG (no PNG signature)");
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels))
+    throw AssetError(std::string("not a decodable PNG (") + stbi_failure_reason() + ")");
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMostPixels)
+    throw AssetError("not a decodable PNG (" + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+                     std::to_string(kMostPixels) + ")");
+  return {w, h};
+}
+
+}  // namespace
+
+ImageData DecodePng(std::string_view bytes) {
+  CheckedPngSize(bytes);
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!pixels) throw AssetError(std::string("not a decodable PNG (") + stbi_failure_reason() + ")");
+  ImageData image;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
-  return s.images.emplace(std::string(path), std::move(image)).first->second.get();
+  return image;
+}
+
+std::optional<std::pair<int, int>> Resources::ImageSize(std::string_view path) {
+  Caches& s = State();
+  if (auto it = s.images.find(path); it != s.images.end()) return std::pair(it->second->width, it->second->height);
+  if (auto it = s.imageSizes.find(path); it != s.imageSizes.end()) return it->second;
+  auto bytes = ReadBytes(path, ".png");
+  if (!bytes) return std::nullopt;
+  try {
+    return s.imageSizes.emplace(std::string(path), CheckedPngSize(*bytes)).first->second;
+  } catch (const AssetError& e) {
+    Log::Error(Tag(path, ".png") + e.what());
+    return std::nullopt;
+  }
 }
 
 const SceneFile* Resources::LoadScene(std::string_view path) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +35,9 @@ class Resources {
   static const Template* LoadTemplate(std::string_view path);
   /// Throws AssetError instead (used while loading other assets).
   static const Template& RequireTemplate(std::string_view path);
+  /// A template from the text of a template file named `name`; the templates it includes come
+  /// from the assets folder. Throws AssetError.
+  static std::unique_ptr<Template> TemplateFromText(std::string_view text, const std::string& name);
   /// A data asset in JSON. Null with an error line when missing or malformed.
   static const nlohmann::json* LoadJson(std::string_view path);
   /// A text asset; tries `extensions` in order. nullopt with an error line when none exists.
@@ -40,11 +45,16 @@ class Resources {
                                              std::initializer_list<std::string_view> extensions = {".txt", ".tsv"});
   /// A PNG sprite, decoded to RGBA. Null with an error line when missing or undecodable.
   static const ImageData* LoadImage(std::string_view path);
+  /// The most bytes one asset file may hold.
+  static constexpr long long kLargestFile = 64LL << 20;
+  /// The bytes of a regular file of at most kLargestFile; nullopt with `why` ("not found", "not
+  /// a regular file", …) otherwise. A FIFO or a device is refused without blocking.
+  static std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std::string& why);
+  /// Width and height of a PNG sprite, read from its header without decoding
+  /// the pixels. nullopt with an error line when missing or not a PNG.
+  static std::optional<std::pair<int, int>> ImageSize(std::string_view path);
   /// Raw bytes of <path><extension>; nullopt with an error line when unreadable.
   static std::optional<std::string> ReadBytes(std::string_view path, std::string_view extension);
-  /// The whole of any file (a system font, say), read in one go; nullopt when
-  /// it cannot be read. No resource path rules, no error line.
-  static std::optional<std::string> ReadFile(const std::filesystem::path& file);
   /// A scene file (a list of root objects). Null with an error line.
   static const SceneFile* LoadScene(std::string_view path);
 

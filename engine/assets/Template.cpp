@@ -17,9 +17,14 @@ struct PathCheck {
   std::string objectName;
 };
 
+// Deeper than any template of the game by far, and far from the stack's end: each level
+// costs a few hundred bytes of stack here and again when the objects are built.
+constexpr int kDeepestNesting = 64;
+
 struct Parser {
   const std::string& file;
   std::vector<PathCheck> checks;
+  int depth = 0;
 
   std::string At(const std::string& pointer) const { return file + ": " + (pointer.empty() ? "/" : pointer); }
 
@@ -35,6 +40,14 @@ struct Parser {
   // `parentPath` is the parent's path from the template root; null for the root itself.
   TemplateNode Parse(const json& j, const std::string& pointer, const std::string& defaultName,
                      const std::string* parentPath) {
+    if (depth >= kDeepestNesting)
+      throw AssetError(At(pointer) + ": objects nested more than " + std::to_string(kDeepestNesting) +
+                       " deep; flatten the template");
+    struct Deeper {
+      int& depth;
+      explicit Deeper(int& d) : depth(++d) {}
+      ~Deeper() { --depth; }
+    } deeper(depth);
     FieldReader node(j, At(pointer));
     TemplateNode out;
     if (node.Has("template")) {
@@ -116,15 +129,13 @@ SceneObject& BuildObjects(const TemplateNode& node, Scene& scene, Transform* par
 
 void BuildComponents(const TemplateNode& node, SceneObject& object) {
   for (const auto& c : node.components) c.build(object);
-  for (size_t i = 0; i < node.children.size(); ++i)
-    BuildComponents(node.children[i], *object.Children()[i]);
+  for (size_t i = 0; i < node.children.size(); ++i) BuildComponents(node.children[i], *object.Children()[i]);
 }
 
 void LinkComponents(const TemplateNode& node, SceneObject& object, SceneObject& root) {
   for (const auto& c : node.components)
     if (c.link) c.link(object, root);
-  for (size_t i = 0; i < node.children.size(); ++i)
-    LinkComponents(node.children[i], *object.Children()[i], root);
+  for (size_t i = 0; i < node.children.size(); ++i) LinkComponents(node.children[i], *object.Children()[i], root);
 }
 
 void CheckPaths(const Parser& parser, const TemplateNode& root) {

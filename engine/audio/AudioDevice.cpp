@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
+
 #include "engine/audio/OpenAlVoice.h"
 #include "engine/audio/SilentVoice.h"
 #include "engine/core/Log.h"
@@ -55,6 +57,9 @@ void AudioDevice::Open(AudioOutput output) {
   ++o.generation;
   o.warnedNoChannel = false;
   if (output == AudioOutput::Device && OpenDefaultDevice(o)) {
+    // A device still open when the process ends makes OpenAL complain on the way out.
+    static const bool closesAtExit = std::atexit(&AudioDevice::Close) == 0;
+    (void)closesAtExit;
     ApplyHeard(o);
     Log::Info("audio: playing through \"" + o.name + "\"");
     return;

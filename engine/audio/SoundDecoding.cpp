@@ -1,8 +1,9 @@
 #include "engine/audio/SoundDecoding.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,18 +26,48 @@ void CheckChannels(int channels) {
     throw AssetError(std::to_string(channels) + " channels; only mono and stereo sounds play");
 }
 
+// A sound effect or a music loop; anything that decodes to more is not one of ours, and
+// a few hundred bytes of hostile Vorbis could otherwise ask for gigabytes.
+constexpr long kLongestSoundSeconds = 600;
+constexpr long kHighestSampleRate = 192000;
+
 std::string VorbisProblem(int error) {
   switch (error) {
-    case VORBIS_missing_capture_pattern:
-    case VORBIS_invalid_stream_structure_version:
-    case VORBIS_invalid_first_page:
-      return "not an Ogg Vorbis file";
-    case VORBIS_feature_not_supported:
-      return "uses a Vorbis feature the decoder lacks (floor 0); encode it again";
+    case OV_ENOTVORBIS:
+    case OV_EREAD:
+    case OV_EBADHEADER:
+      // A damaged page fails its checksum and is skipped, so broken headers look like no headers.
+      return "not an Ogg Vorbis file, or its headers are damaged";
+    case OV_EVERSION:
+      return "a Vorbis version the decoder does not know";
     default:
-      return "broken Ogg Vorbis data (stb_vorbis error " + std::to_string(error) + ")";
+      return "broken Ogg Vorbis data (libvorbisfile error " + std::to_string(error) + ")";
   }
 }
+
+// libvorbisfile reads through these from the bytes in memory.
+struct MemoryStream {
+  std::string_view bytes;
+  size_t at = 0;
+
+  static size_t Read(void* out, size_t size, size_t count, void* self) {
+    auto* s = static_cast<MemoryStream*>(self);
+    const size_t n = size == 0 ? 0 : std::min(count, (s->bytes.size() - s->at) / size);
+    std::memcpy(out, s->bytes.data() + s->at, n * size);
+    s->at += n * size;
+    return n;
+  }
+  static int Seek(void* self, ogg_int64_t offset, int whence) {
+    auto* s = static_cast<MemoryStream*>(self);
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->at)
+                                                  : static_cast<ogg_int64_t>(s->bytes.size());
+    if (offset < -base || offset > static_cast<ogg_int64_t>(s->bytes.size()) - base) return -1;
+    s->at = static_cast<size_t>(base + offset);
+    return 0;
+  }
+  static long Tell(void* self) { return static_cast<long>(static_cast<MemoryStream*>(self)->at); }
+};
 
 }  // namespace
 
@@ -95,25 +126,42 @@ DecodedSound DecodeWav(std::string_view bytes) {
   return out;
 }
 
+// libvorbisfile rather than a single-file decoder: it is the reference decoder, checks every
+// header and packet length, and has been fuzzed for years.
 DecodedSound DecodeOgg(std::string_view bytes) {
-  int error = 0;
-  std::unique_ptr<stb_vorbis, decltype(&stb_vorbis_close)> vorbis(
-      stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                             &error, nullptr),
-      &stb_vorbis_close);
-  if (!vorbis) throw AssetError(VorbisProblem(error));
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-  CheckChannels(info.channels);
+  MemoryStream stream{bytes};
+  OggVorbis_File file;
+  const ov_callbacks callbacks{&MemoryStream::Read, &MemoryStream::Seek, nullptr, &MemoryStream::Tell};
+  if (const int error = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); error != 0)
+    throw AssetError(VorbisProblem(error));
+  std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> open(&file, &ov_clear);
+  const vorbis_info* info = ov_info(&file, -1);
+  if (!info) throw AssetError(VorbisProblem(OV_EBADHEADER));
+  CheckChannels(info->channels);
+  if (info->rate <= 0 || info->rate > kHighestSampleRate)
+    throw AssetError("sample rate " + std::to_string(info->rate) + " Hz");
 
   DecodedSound out;
-  out.channels = info.channels;
-  out.sampleRate = static_cast<int>(info.sample_rate);
+  out.channels = info->channels;
+  out.sampleRate = static_cast<int>(info->rate);
+  const size_t most = static_cast<size_t>(info->rate) * info->channels * kLongestSoundSeconds;
   // Decoded until the stream ends: the length a header states may be wrong in a cut file.
-  short chunk[4096];
+  char chunk[8192];
   for (;;) {
-    const int frames = stb_vorbis_get_samples_short_interleaved(vorbis.get(), info.channels, chunk, 4096);
-    if (frames <= 0) break;
-    out.samples.insert(out.samples.end(), chunk, chunk + static_cast<size_t>(frames) * info.channels);
+    int section = 0;
+    const long got = ov_read(&file, chunk, sizeof chunk, 0, 2, 1, &section);
+    if (got == 0) break;
+    if (got == OV_HOLE) continue;  // a gap in the data: the decoder picks up after it
+    if (got < 0) throw AssetError(VorbisProblem(static_cast<int>(got)));
+    const vorbis_info* now = ov_info(&file, section);
+    if (!now || now->channels != out.channels || now->rate != info->rate)
+      throw AssetError("the stream changes its channels or sample rate part way");
+    const size_t samples = static_cast<size_t>(got) / 2;
+    if (out.samples.size() + samples > most)
+      throw AssetError("longer than " + std::to_string(kLongestSoundSeconds) + " s; not a sound for the game");
+    const size_t start = out.samples.size();
+    out.samples.resize(start + samples);
+    std::memcpy(out.samples.data() + start, chunk, samples * 2);
   }
   if (out.samples.empty()) throw AssetError("contains no samples");
   return out;

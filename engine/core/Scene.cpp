@@ -62,9 +62,7 @@ void Scene::QueueComponentDestroy(Component& component) {
   }
 }
 
-void Scene::Register(Component& component) {
-  components_.push_back(&component);
-}
+void Scene::Register(Component& component) { components_.push_back(&component); }
 
 void Scene::RunDestroyHooks(SceneObject& object) {
   for (size_t i = object.children_.size(); i-- > 0;) RunDestroyHooks(*object.children_[i]);
@@ -113,12 +111,12 @@ void Scene::FlushDestroyed() {
     for (auto& h : handles)
       if (SceneObject* o = h.Get()) DestroyNow(*o);
   }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                [](const Invocation& i) { return i.cancelled || !i.owner; }),
-                 invokes_.end());
-  sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                  [](const Sequence& s) { return s.stopped || !s.owner; }),
-                   sequences_.end());
+  invokes_.erase(
+      std::remove_if(invokes_.begin(), invokes_.end(), [](const Invocation& i) { return i.cancelled || !i.owner; }),
+      invokes_.end());
+  sequences_.erase(
+      std::remove_if(sequences_.begin(), sequences_.end(), [](const Sequence& s) { return s.stopped || !s.owner; }),
+      sequences_.end());
 }
 
 void Scene::RunSystems(FramePhase phase, float dt) {
@@ -139,7 +137,7 @@ void Scene::StartAndUpdateComponents() {
   }
 }
 
-void Scene::ScheduleInvoke(Component& owner, std::string_view name, float at, std::function<void()> fn) {
+void Scene::ScheduleInvoke(Component& owner, std::string_view name, double at, std::function<void()> fn) {
   invokes_.push_back({Handle<Component>(&owner), std::string(name), at, std::move(fn)});
 }
 
@@ -149,19 +147,25 @@ void Scene::CancelInvokes(const Component& owner, std::string_view name, bool al
 }
 
 bool Scene::HasInvoke(const Component& owner, std::string_view name) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& i) {
-    return !i.cancelled && i.owner.Get() == &owner && i.name == name;
-  });
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const Invocation& i) { return !i.cancelled && i.owner.Get() == &owner && i.name == name; });
 }
 
-void Scene::RunDueInvokes(float now) {
+namespace {
+// Waits are floats and the clock a double: a call due within this much of a frame's time is
+// due in that frame, as it would be if both were kept in one precision.
+constexpr double kDueSlack = 1e-6;
+}  // namespace
+
+void Scene::RunDueInvokes(double now) {
   now_ = now;
   // Index loop: a call may schedule more (they wait for a later pass).
   const size_t count = invokes_.size();
   for (size_t i = 0; i < count; ++i) {
     Invocation& inv = invokes_[i];
     Component* owner = inv.owner.Get();
-    if (inv.cancelled || !owner || owner->IsDestroyed() || owner->Object().IsDestroying() || inv.at > now) continue;
+    if (inv.cancelled || !owner || owner->IsDestroyed() || owner->Object().IsDestroying() || inv.at > now + kDueSlack)
+      continue;
     inv.cancelled = true;
     std::function<void()> fn = std::move(inv.fn);
     fn();
@@ -185,17 +189,16 @@ void Scene::StopSequences(const Component& owner, std::string_view name, bool al
 }
 
 bool Scene::HasSequence(const Component& owner, std::string_view name) const {
-  return std::any_of(sequences_.begin(), sequences_.end(), [&](const Sequence& s) {
-    return !s.stopped && s.owner.Get() == &owner && s.name == name;
-  });
+  return std::any_of(sequences_.begin(), sequences_.end(),
+                     [&](const Sequence& s) { return !s.stopped && s.owner.Get() == &owner && s.name == name; });
 }
 
-void Scene::RunDueSequences(float now) {
+void Scene::RunDueSequences(double now) {
   now_ = now;
   const size_t count = sequences_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* owner = sequences_[i].owner.Get();
-    if (sequences_[i].stopped || !owner || sequences_[i].at > now) continue;
+    if (sequences_[i].stopped || !owner || sequences_[i].at > now + kDueSlack) continue;
     if (!owner->IsActiveAndEnabled()) continue;  // paused while hidden
     // The step may start other sequences and grow the vector; keep no reference across it.
     float wait = sequences_[i].step();

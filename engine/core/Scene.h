@@ -69,19 +69,19 @@ class Scene {
 
   /// Frame steps the loop calls, in order.
   void StartAndUpdateComponents();
-  void RunDueInvokes(float now);
-  void RunDueSequences(float now);
+  void RunDueInvokes(double now);
+  void RunDueSequences(double now);
 
   // Timers behind Component::Invoke / StartSequence.
-  void ScheduleInvoke(Component& owner, std::string_view name, float at, std::function<void()> fn);
+  void ScheduleInvoke(Component& owner, std::string_view name, double at, std::function<void()> fn);
   void CancelInvokes(const Component& owner, std::string_view name, bool allNames);
   bool HasInvoke(const Component& owner, std::string_view name) const;
   void StartSequence(Component& owner, std::string_view name, std::function<float()> step);
   void StopSequences(const Component& owner, std::string_view name, bool allNames);
   bool HasSequence(const Component& owner, std::string_view name) const;
   /// Time since start as the frame loop last set it.
-  float Now() const { return now_; }
-  void SetNow(float now) { now_ = now; }
+  double Now() const { return now_; }
+  void SetNow(double now) { now_ = now; }
 
   /// Moves the component's Update after every other one's. A chain that must
   /// update base first (a stack of held bricks) re-queues each link as it is attached.
@@ -100,14 +100,14 @@ class Scene {
   struct Invocation {
     Handle<Component> owner;
     std::string name;
-    float at;
+    double at;
     std::function<void()> fn;
     bool cancelled = false;
   };
   struct Sequence {
     Handle<Component> owner;
     std::string name;
-    float at;
+    double at;
     std::function<float()> step;
     bool stopped = false;
   };
@@ -125,7 +125,7 @@ class Scene {
   std::vector<Sequence> sequences_;
   std::vector<SystemEntry> systems_;
   Handle<Component> mainCamera_;
-  float now_ = 0.0f;
+  double now_ = 0.0;
   Scene* previousActive_ = nullptr;
 };
 

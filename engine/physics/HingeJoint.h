@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-class btHingeConstraint;
+class btTypedConstraint;
 
 namespace engine {
 
@@ -21,7 +21,9 @@ struct HingeJointSettings {
 };
 
 /// Hinges the RigidBody on its own object to a connected body. With no
-/// connected body it holds nothing. The connected side's anchor is fixed at
+/// connected body it holds nothing. Between two bodies that cannot turn
+/// (kinematic, or every rotation axis frozen) only the shared pivot matters,
+/// and the hinge is solved as just that. The connected side's anchor is fixed at
 /// the first step after connecting, from where the two objects are then, so
 /// place the bodies first. The component may be destroyed and a new one added.
 class HingeJoint : public Component {
@@ -55,10 +57,11 @@ class HingeJoint : public Component {
 
   HingeJointSettings settings_;
   Handle<RigidBody> connected_;
-  std::unique_ptr<btHingeConstraint> constraint_;
+  std::unique_ptr<btTypedConstraint> constraint_;
   RigidBody* constrainedA_ = nullptr;  // the two bodies the live constraint holds
   RigidBody* constrainedB_ = nullptr;
   glm::vec3 connectedAnchor_{0.0f};
+  bool pivotOnly_ = false;         // the live constraint holds the pivot only
   PhysicsWorld* world_ = nullptr;  // set while registered
   bool dirty_ = true;
   bool warnedNoBody_ = false;

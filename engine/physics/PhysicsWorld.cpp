@@ -65,6 +65,15 @@ btTransform ColliderPose(const Collider& collider) {
 }
 
 glm::vec3 AbsScale(const Transform& t) { return glm::abs(t.LossyScale()); }
+
+// A hinge's axis rows do nothing to a body that cannot turn.
+bool CannotTurn(const RigidBody& body) { return body.IsKinematic() || glm::all(body.Settings().freezeRotation); }
+
+// The Bullet body's frame for an object pose: moved to the shape's centre when
+// the collider's offset is folded into the body instead of a compound.
+btTransform BodyFrame(glm::vec3 offset, glm::vec3 position, glm::quat rotation) {
+  return btTransform(ToBullet(rotation), ToBullet(position + rotation * offset));
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
@@ -77,6 +86,9 @@ PhysicsWorld::PhysicsWorld()
                                                        configuration_.get())) {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
+  // Everything on the car moves out of its broadphase box every step: new
+  // pairs are found in one pass of the tree per step, not one query per body.
+  static_cast<btDbvtBroadphase&>(*broadphase_).m_deferedcollide = true;
   // Room for a level's worth of objects, so steps never grow these.
   bodies_.reserve(512);
   colliders_.reserve(1024);
@@ -122,6 +134,7 @@ void PhysicsWorld::StepOnce(int stepsLeftInFrame) {
   SyncJoints();
   world_->stepSimulation(kStep, 0, kStep);
   ++steps_;
+
   WriteBackDynamicBodies();
   CollectTouchingTriggers();
   DeliverTriggerEntries();
@@ -187,13 +200,16 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   }
   int layer = -1;
   btCollisionShape* shape = &RigidBody::NoShape();
+  body.shapeOffset_ = glm::vec3(0.0f);
   if (!body.colliders_.empty()) {
     Collider& first = *body.colliders_.front();
     layer = first.Layer();
-    const bool single =
-        body.colliders_.size() == 1 && &first.Object() == &body.Object() && first.Center() == glm::vec3(0.0f);
-    if (single) {
+    // One collider on the body's own object is the body's shape as it is, its
+    // centre folded into the body's frame: a compound would make every new
+    // contact pair allocate child algorithms.
+    if (body.colliders_.size() == 1 && &first.Object() == &body.Object()) {
       shape = &first.Shape();
+      body.shapeOffset_ = first.Center() * t.LossyScale();
     } else {
       if (!body.compound_) body.compound_ = std::make_unique<btCompoundShape>(false);
       btCompoundShape& compound = *body.compound_;
@@ -206,7 +222,7 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   bullet.setCollisionShape(shape);
   bullet.setUserIndex2(layer);
   body.ApplyMass();
-  const btTransform pose = WorldPose(t);
+  const btTransform pose = BodyFrame(body.shapeOffset_, t.Position(), t.Rotation());
   bullet.setWorldTransform(pose);
   bullet.setInterpolationWorldTransform(pose);
   body.stamp_ = t.ChangeStamp();
@@ -215,18 +231,29 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   body.added_ = true;
 }
 
-// Kinematic and dynamic bodies are both in the world's moving set and the
-// pair filter reads the kind from the body's flags, so the body can change kind
-// where it is: taking it out and back in would give it a new broadphase proxy,
-// an allocation on every brick that leaves the stack.
+// The pair filter reads the kind from the body's flags, so the body can change
+// kind where it is: taking it out and back in would give it a new broadphase
+// proxy, an allocation on every brick that leaves the stack. Bullet only
+// integrates the bodies in its moving set, which it fills when a body is added
+// (a kinematic body, of mass 0, is left out): the set follows the kind here.
 void PhysicsWorld::SwitchKind(RigidBody& body) {
   btRigidBody& bullet = *body.body_;
   body.ApplyMass();
+  btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
+  if (body.IsKinematic())
+    moving.remove(&bullet);
+  else if (moving.findLinearSearch(&bullet) == moving.size())
+    moving.push_back(&bullet);
   bullet.setGravity(body.IsKinematic() ? btVector3(0, 0, 0) : world_->getGravity());
   bullet.clearForces();
   bullet.setInterpolationWorldTransform(bullet.getWorldTransform());
   body.sweeping_ = false;
   WakeJointPartners(body);
+  // Whether the body can turn decides how its live joints are solved.
+  for (HingeJoint* j : joints_) {
+    if (!j->constraint_ || (j->constrainedA_ != &body && j->constrainedB_ != &body)) continue;
+    if (j->pivotOnly_ != (CannotTurn(*j->constrainedA_) && CannotTurn(*j->constrainedB_))) j->dirty_ = true;
+  }
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -346,6 +373,10 @@ bool PhysicsWorld::RefreshBodyColliders(RigidBody& body) {
       compound->updateChildTransform(static_cast<int>(i), WorldPose(body.GetTransform()).inverse() * ColliderPose(c),
                                      false);
       moved = true;
+    } else if (resized) {
+      // The folded centre scales with the object; the body's frame follows
+      // in SyncBodies, the object's stamp having changed too.
+      body.shapeOffset_ = c.Center() * t.LossyScale();
     }
   }
   if (compound && (moved || resized)) compound->recalculateLocalAabb();
@@ -381,7 +412,7 @@ void PhysicsWorld::SyncBodies(int stepsLeftInFrame) {
         body->targetRotation_ = t.Rotation();
       } else {
         // A teleport: no sweep, and a kinematic body reports no speed for it.
-        const btTransform pose = WorldPose(t);
+        const btTransform pose = BodyFrame(body->shapeOffset_, t.Position(), t.Rotation());
         bullet.setWorldTransform(pose);
         bullet.setInterpolationWorldTransform(pose);
         bullet.activate();
@@ -393,7 +424,7 @@ void PhysicsWorld::SyncBodies(int stepsLeftInFrame) {
       // The frame's move is spread over its steps, so what hangs on the body
       // feels a steady speed rather than one jolt.
       const btTransform from = bullet.getWorldTransform();
-      btTransform to(ToBullet(body->targetRotation_), ToBullet(body->targetPosition_));
+      btTransform to = BodyFrame(body->shapeOffset_, body->targetPosition_, body->targetRotation_);
       if (stepsLeftInFrame > 1) {
         const float f = 1.0f / static_cast<float>(stepsLeftInFrame);
         to.setOrigin(from.getOrigin().lerp(to.getOrigin(), f));
@@ -447,12 +478,17 @@ void PhysicsWorld::SyncJoints() {
     const Transform& tb = b->GetTransform();
     const glm::vec3 pivot = ta.TransformPoint(joint->settings_.anchor);
     const glm::vec3 axis = glm::normalize(joint->settings_.axis);
-    const btTransform poseA = WorldPose(ta);
-    const btTransform poseB = WorldPose(tb);
+    const btTransform poseA = BodyFrame(a->shapeOffset_, ta.Position(), ta.Rotation());
+    const btTransform poseB = BodyFrame(b->shapeOffset_, tb.Position(), tb.Rotation());
     const btVector3 axisInB = quatRotate(poseB.getRotation().inverse(), ToBullet(ta.Rotation() * axis));
-    joint->constraint_ =
-        std::make_unique<btHingeConstraint>(*a->body_, *b->body_, poseA.inverse() * ToBullet(pivot),
-                                            poseB.inverse() * ToBullet(pivot), ToBullet(axis), axisInB);
+    const btVector3 pivotInA = poseA.inverse() * ToBullet(pivot);
+    const btVector3 pivotInB = poseB.inverse() * ToBullet(pivot);
+    joint->pivotOnly_ = CannotTurn(*a) && CannotTurn(*b);
+    if (joint->pivotOnly_)
+      joint->constraint_ = std::make_unique<btPoint2PointConstraint>(*a->body_, *b->body_, pivotInA, pivotInB);
+    else
+      joint->constraint_ =
+          std::make_unique<btHingeConstraint>(*a->body_, *b->body_, pivotInA, pivotInB, ToBullet(axis), axisInB);
     world_->addConstraint(joint->constraint_.get(), true);  // hinged bodies never collide with each other
     joint->constrainedA_ = a;
     joint->constrainedB_ = b;
@@ -467,8 +503,9 @@ void PhysicsWorld::WriteBackDynamicBodies() {
     const btRigidBody& bullet = *body->body_;
     if (body->IsKinematic() || !body->added_ || !bullet.isActive()) continue;
     const btTransform& pose = bullet.getWorldTransform();
+    const glm::quat rotation = ToGlm(pose.getRotation());
     Transform& t = body->GetTransform();
-    t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+    t.SetPositionAndRotation(ToGlm(pose.getOrigin()) - rotation * body->shapeOffset_, rotation);
     body->stamp_ = t.ChangeStamp();
     for (Collider* c : body->colliders_) c->stamp_ = c->GetTransform().ChangeStamp();
   }

@@ -29,7 +29,8 @@ struct RigidBodySettings {
 
 /// A body of the scene's PhysicsWorld (add the world before the body). Its
 /// shape is the non-trigger colliders on its object and on descendants that
-/// have no body of their own; its centre of mass is the object's origin.
+/// have no body of their own. Its centre of mass is the object's origin, or
+/// the collider's centre when its one collider sits on its own object.
 /// A dynamic body writes its transform after every step; a kinematic body
 /// follows its transform. Setting the transform by code is a teleport.
 class RigidBody : public Component {
@@ -69,11 +70,14 @@ class RigidBody : public Component {
   RigidBodySettings settings_;
   std::unique_ptr<btRigidBody> body_;
   std::unique_ptr<btCompoundShape> compound_;  // only when one collider is not enough
-  std::vector<Collider*> colliders_;           // in the order of the compound's children
-  PhysicsWorld* world_ = nullptr;              // set while registered
-  bool added_ = false;                         // in the Bullet world
-  bool moveRequested_ = false;                 // MovePosition since the last step
-  bool sweeping_ = false;                      // travelling to the target pose over the frame's steps
+  // Without a compound, the Bullet body sits at the collider's centre: this
+  // far from the object's origin, in its rotated frame (scaled centre).
+  glm::vec3 shapeOffset_{0.0f};
+  std::vector<Collider*> colliders_;  // in the order of the compound's children
+  PhysicsWorld* world_ = nullptr;     // set while registered
+  bool added_ = false;                // in the Bullet world
+  bool moveRequested_ = false;        // MovePosition since the last step
+  bool sweeping_ = false;             // travelling to the target pose over the frame's steps
   bool warnedNoWorld_ = false;
   std::uint64_t stamp_ = 0;         // transform stamp the body last matched
   glm::vec3 targetPosition_{0.0f};  // world pose a swept kinematic body travels to

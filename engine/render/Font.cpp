@@ -1,7 +1,13 @@
 #include "engine/render/Font.h"
 
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+#include FT_ADVANCES_H
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -19,10 +25,19 @@
 
 namespace engine {
 
+// FreeType reads the font: it checks the tables it uses against the file's length, so a
+// damaged or hostile font is an error and not a crash, and it renders distance fields itself.
 struct Font::Impl {
-  std::string bytes;  // stbtt_fontinfo points into these
-  stbtt_fontinfo info{};
+  std::string bytes;  // the face points into these
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
   std::unordered_map<char32_t, Glyph> glyphs;
+
+  ~Impl() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+  unsigned Index(char32_t codepoint) const { return FT_Get_Char_Index(face, static_cast<FT_ULong>(codepoint)); }
 };
 
 namespace {
@@ -51,8 +66,11 @@ Font& Font::Load(std::string_view path) {
 
 Font& Font::System(const std::string& file, const char* package) {
   if (auto it = Fonts().find(file); it != Fonts().end()) return *it->second;
-  auto bytes = Resources::ReadFile(file);
-  if (!bytes) throw AssetError("the system font " + file + " is missing; install " + package + " (scripts/deps.sh)");
+  std::string why;
+  auto bytes = Resources::ReadFileBytes(file, why);
+  if (!bytes)
+    throw AssetError("the system font " + file + " is " + (why == "not found" ? "missing" : why) + "; install " +
+                     package + " (scripts/deps.sh)");
   return Cached(file, file, std::move(*bytes));
 }
 
@@ -62,26 +80,38 @@ Font& Font::Fallback() { return System(SLABWAY_FALLBACK_FONT, "fonts-wqy-microhe
 
 Font::Font(std::string name, std::string bytes) : impl_(std::make_unique<Impl>()), name_(std::move(name)) {
   impl_->bytes = std::move(bytes);
-  const auto* data = reinterpret_cast<const unsigned char*>(impl_->bytes.data());
-  const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-  if (offset < 0 || !stbtt_InitFont(&impl_->info, data, offset))
-    throw AssetError(name_ + ": not a TrueType font stb_truetype can read");
-  scale_ = stbtt_ScaleForPixelHeight(&impl_->info, kBakeSize);
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
-  ascent_ = static_cast<float>(ascent) * scale_;
-  descent_ = static_cast<float>(descent) * scale_;
-  lineGap_ = static_cast<float>(gap) * scale_;
+  const auto fail = [&](const char* why) { return AssetError(name_ + ": " + why); };
+  if (FT_Init_FreeType(&impl_->library) != 0) throw fail("FreeType could not start");
+  FT_Int spread = kFieldReach;
+  FT_Property_Set(impl_->library, "sdf", "spread", &spread);
+  if (FT_New_Memory_Face(impl_->library, reinterpret_cast<const FT_Byte*>(impl_->bytes.data()),
+                         static_cast<FT_Long>(impl_->bytes.size()), 0, &impl_->face) != 0)
+    throw fail("not a font FreeType can read");
+  FT_Face face = impl_->face;
+  const int height = face->ascender - face->descender;
+  if (!FT_IS_SCALABLE(face) || height <= 0) throw fail("not a scalable font with a line height");
+  // Ascent to descent is kBakeSize pixels.
+  FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, static_cast<FT_Long>(kBakeSize * 64), 0, 0};
+  if (FT_Request_Size(face, &request) != 0) throw fail("cannot be sized");
+  scale_ = kBakeSize / static_cast<float>(height);
+  ascent_ = static_cast<float>(face->ascender) * scale_;
+  descent_ = static_cast<float>(face->descender) * scale_;
+  lineGap_ = static_cast<float>(std::max(0, face->height - height)) * scale_;
+  // Glyphs are baked the first time a text uses them, so start-up pays only
+  // for the few the first screens show.
   atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-  for (char32_t c = 32; c < 127; ++c) Get(c);
 }
 
 Font::~Font() = default;
 
+std::unique_ptr<Font> Font::FromBytes(std::string name, std::string bytes) {
+  return std::unique_ptr<Font>(new Font(std::move(name), std::move(bytes)));
+}
+
 const Glyph& Font::Get(char32_t codepoint) {
   auto& glyphs = impl_->glyphs;
   if (auto it = glyphs.find(codepoint); it != glyphs.end()) return it->second;
-  if (codepoint != U'?' && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) == 0) {
+  if (codepoint != U'?' && impl_->Index(codepoint) == 0) {
     const Glyph fallback = Get(U'?');
     return glyphs.emplace(codepoint, fallback).first->second;
   }
@@ -91,28 +121,40 @@ const Glyph& Font::Get(char32_t codepoint) {
 Glyph Font::Bake(char32_t codepoint) {
   const int cp = static_cast<int>(codepoint);
   Glyph g;
-  int advance = 0, bearing = 0;
-  stbtt_GetCodepointHMetrics(&impl_->info, cp, &advance, &bearing);
-  g.advance = static_cast<float>(advance) * scale_;
-  int w = 0, h = 0, xoff = 0, yoff = 0;
-  // 128 sits on the outline; one bake pixel of distance is 128 / reach steps.
-  unsigned char* field =
-      stbtt_GetCodepointSDF(&impl_->info, scale_, cp, kFieldReach, 128, 128.0f / kFieldReach, &w, &h, &xoff, &yoff);
-  if (!field) return g;
+  FT_Face face = impl_->face;
+  const unsigned index = impl_->Index(codepoint);
+  FT_Fixed advance = 0;
+  if (FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) == 0) g.advance = static_cast<float>(advance) * scale_;
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_points == 0)
+    return g;  // a space, or a glyph the font cannot draw
+  // A glyph many times the bake size is a broken one; its field would not fit the atlas.
+  FT_BBox box;
+  FT_Outline_Get_CBox(&face->glyph->outline, &box);
+  const FT_Pos largest = static_cast<FT_Pos>(kBakeSize * 8 * 64);
+  if (box.xMax - box.xMin > largest || box.yMax - box.yMin > largest || std::abs(box.xMin) > largest ||
+      std::abs(box.yMax) > largest) {
+    Log::Error("render: " + name_ + ": U+" + std::to_string(static_cast<unsigned>(cp)) +
+               " has an outline far larger than the font; it shows as a blank");
+    return g;
+  }
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) return g;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
+  if (w == 0 || h == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < w) return g;
+  const int xoff = face->glyph->bitmap_left, yoff = -face->glyph->bitmap_top;
   if (shelfCursor_.x + w + 1 > kAtlasSize) {
     shelfCursor_ = {1, shelfCursor_.y + shelfHeight_ + 1};
     shelfHeight_ = 0;
   }
   if (shelfCursor_.y + h + 1 > kAtlasSize) {
-    stbtt_FreeSDF(field, nullptr);
     Log::Error("render: " + name_ + ": the glyph atlas is full; U+" + std::to_string(static_cast<unsigned>(cp)) +
                " shows as a blank");
     return g;
   }
   for (int row = 0; row < h; ++row)
-    std::copy_n(field + row * w, w,
+    std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, w,
                 atlas_.begin() + static_cast<std::ptrdiff_t>((shelfCursor_.y + row) * kAtlasSize + shelfCursor_.x));
-  stbtt_FreeSDF(field, nullptr);
   const float inv = 1.0f / kAtlasSize;
   g.min = {static_cast<float>(xoff), static_cast<float>(-(yoff + h))};
   g.max = {static_cast<float>(xoff + w), static_cast<float>(-yoff)};
@@ -125,14 +167,14 @@ Glyph Font::Bake(char32_t codepoint) {
   return g;
 }
 
-bool Font::Has(char32_t codepoint) const {
-  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
-}
+bool Font::Has(char32_t codepoint) const { return impl_->Index(codepoint) != 0; }
 
 float Font::Kerning(char32_t left, char32_t right) const {
-  return static_cast<float>(
-             stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
-         scale_;
+  FT_Vector delta{0, 0};
+  if (!FT_HAS_KERNING(impl_->face) ||
+      FT_Get_Kerning(impl_->face, impl_->Index(left), impl_->Index(right), FT_KERNING_UNSCALED, &delta) != 0)
+    return 0.0f;
+  return static_cast<float>(delta.x) * scale_;
 }
 
 }  // namespace engine

@@ -42,6 +42,9 @@ class Font {
   /// AssetError naming the file when it is missing.
   static Font& Fallback();
 
+  /// A font read from bytes in memory, not cached: for tests and fuzzing. Throws AssetError.
+  static std::unique_ptr<Font> FromBytes(std::string name, std::string bytes);
+
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;

@@ -51,7 +51,7 @@ EM_JS(int, slabway_persistent_writing, (), {
 
 namespace {
 std::filesystem::path gFolder;
-// Newest write time and total size of the folder's files at the last sync.
+// Newest write time and total size of the files in the folder and below at the last sync.
 std::filesystem::file_time_type gSyncedTime{};
 std::uintmax_t gSyncedSize = 0;
 
@@ -59,7 +59,7 @@ void Fingerprint(std::filesystem::file_time_type& newest, std::uintmax_t& size) 
   std::error_code ec;
   newest = {};
   size = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(gFolder, ec)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(gFolder, ec)) {
     if (!entry.is_regular_file(ec)) continue;
     newest = std::max(newest, entry.last_write_time(ec));
     size += entry.file_size(ec);

@@ -113,17 +113,40 @@ Schema ReadSchema(sqlite3* db) {
   return schema;
 }
 
+enum class Access {
+  Write,          // read-write, created when missing
+  Read,           // read-only; SQLite still needs a writable folder for a WAL file's index
+  ReadImmutable,  // read-only, taking the file as one no process changes: a read-only folder
+};
+
+// A file: URI for SQLite, with the characters it gives a meaning escaped.
+std::string ImmutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
+  }
+  return uri + "?immutable=1";
+}
+
 // Opens the file and checks that it is a sound settings database before changing anything in
 // it, so that a file which is not one is moved aside exactly as it was found.
-Attempt Connect(const fs::path& file) {
+Attempt Connect(const fs::path& file, Access access = Access::Write) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = access == Access::Write
+               ? sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+           : access == Access::Read
+               ? sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr)
+               : sqlite3_open_v2(ImmutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) return Fail(db, rc);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // Closing checkpoints the WAL into the file; a foreign file must keep its WAL as it was.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, SQLITE_READONLY, "the file is read-only");
+  if (access == Access::Write && sqlite3_db_readonly(db, "main") == 1)
+    return Fail(db, SQLITE_READONLY, "the file is read-only");
 
   std::string check;
   if ((rc = Exec(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return Fail(db, rc);
@@ -131,6 +154,12 @@ Attempt Connect(const fs::path& file) {
   Schema schema = ReadSchema(db);
   if (schema.rc != SQLITE_OK) return Fail(db, schema.rc);
   if (!schema.problem.empty()) return Fail(db, SQLITE_NOTADB, schema.problem);
+  if (access != Access::Write) {
+    if (schema.empty) return Fail(db, SQLITE_NOTFOUND, "no settings in it");
+    Attempt connected;
+    connected.db = db;
+    return connected;
+  }
 
   std::string mode;
   if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return Fail(db, rc);
@@ -148,6 +177,15 @@ Attempt Connect(const fs::path& file) {
   Attempt connected;
   connected.db = db;
   return connected;
+}
+
+// A file that cannot be written is still read, so the player sees the progress it holds.
+Attempt ConnectReadOnly(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return Fail(nullptr, SQLITE_CANTOPEN);
+  Attempt attempt = Connect(file, Access::Read);
+  if (!attempt.db && !attempt.notSettings) attempt = Connect(file, Access::ReadImmutable);
+  return attempt;
 }
 
 // SQLite does not wait out every lock with the busy timeout: switching a new file to WAL fails
@@ -195,7 +233,8 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::error_code& ec) {
 
 }  // namespace
 
-Settings::Settings(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
+Settings::Settings(sqlite3* db, fs::path file, bool readOnly)
+    : db_(db), file_(std::move(file)), readOnly_(readOnly), reportedUnsaved_(readOnly) {}
 
 Settings::~Settings() {
   if (gCurrent == this) gCurrent = nullptr;
@@ -204,8 +243,8 @@ Settings::~Settings() {
   sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<Settings> Settings::FromConnection(sqlite3* db, fs::path file) {
-  std::unique_ptr<Settings> store(new Settings(db, std::move(file)));
+std::unique_ptr<Settings> Settings::FromConnection(sqlite3* db, fs::path file, bool readOnly) {
+  std::unique_ptr<Settings> store(new Settings(db, std::move(file), readOnly));
   if (sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &store->select_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_, nullptr) != SQLITE_OK)
     throw std::runtime_error(
@@ -250,6 +289,14 @@ std::unique_ptr<Settings> Settings::Open(const fs::path& dataDir) {
     attempt = ConnectWaiting(file);
   }
   if (!attempt.db) {
+    Attempt read = ConnectReadOnly(file);
+    if (read.db) {
+      Log::Error(fmt::format(
+          "settings: cannot open {} for writing ({}); showing the progress it holds, but changes are kept only "
+          "until exit",
+          file.string(), attempt.reason));
+      return FromConnection(read.db, std::move(file), true);
+    }
     Log::Error(
         fmt::format("settings: cannot open {} for writing ({}); {}", file.string(), attempt.reason, kInMemoryNote));
     return InMemory();
@@ -277,22 +324,23 @@ bool Settings::HasCurrent() { return gCurrent != nullptr; }
 
 std::string Settings::Describe() const { return IsPersistent() ? file_.string() : "the in-memory store"; }
 
-Settings::Stored Settings::Lookup(std::string_view key) const {
-  Stored stored;
+Settings::Value Settings::Lookup(std::string_view key) const {
+  if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+  Value stored;
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(select_);
   if (rc == SQLITE_ROW) {
     switch (sqlite3_column_type(select_, 0)) {
       case SQLITE_INTEGER:
-        stored.kind = Stored::Int;
+        stored.kind = Value::Int;
         stored.intValue = sqlite3_column_int64(select_, 0);
         break;
       case SQLITE_FLOAT:
-        stored.kind = Stored::Float;
+        stored.kind = Value::Float;
         stored.floatValue = sqlite3_column_double(select_, 0);
         break;
       default:
-        stored.kind = Stored::Other;
+        stored.kind = Value::Other;
     }
   } else if (rc != SQLITE_DONE) {
     Log::Error(fmt::format("settings: cannot read \"{}\" from {} ({}); using the default", key, Describe(),
@@ -311,9 +359,9 @@ void Settings::ReportNotANumber(std::string_view key) const {
 }
 
 int Settings::GetInt(std::string_view key, int defaultValue) const {
-  Stored stored = Lookup(key);
-  if (stored.kind == Stored::Other) ReportNotANumber(key);
-  if (stored.kind != Stored::Int) return defaultValue;
+  Value stored = Lookup(key);
+  if (stored.kind == Value::Other) ReportNotANumber(key);
+  if (stored.kind != Value::Int) return defaultValue;
   if (stored.intValue < INT_MIN || stored.intValue > INT_MAX) {
     Log::Error(fmt::format("settings: \"{}\" in {} holds {}, outside the int range; using the default", key, Describe(),
                            stored.intValue));
@@ -323,9 +371,9 @@ int Settings::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float Settings::GetFloat(std::string_view key, float defaultValue) const {
-  Stored stored = Lookup(key);
-  if (stored.kind == Stored::Other) ReportNotANumber(key);
-  if (stored.kind != Stored::Float) return defaultValue;
+  Value stored = Lookup(key);
+  if (stored.kind == Value::Other) ReportNotANumber(key);
+  if (stored.kind != Value::Float) return defaultValue;
   if (std::isfinite(stored.floatValue) && std::fabs(stored.floatValue) > FLT_MAX) {
     Log::Error(fmt::format("settings: \"{}\" in {} holds {}, outside the float range; using the default", key,
                            Describe(), stored.floatValue));
@@ -334,12 +382,15 @@ float Settings::GetFloat(std::string_view key, float defaultValue) const {
   return static_cast<float>(stored.floatValue);
 }
 
-bool Settings::HasKey(std::string_view key) const { return Lookup(key).kind != Stored::None; }
+bool Settings::HasKey(std::string_view key) const { return Lookup(key).kind != Value::None; }
+
+Settings::Value Settings::Get(std::string_view key) const { return Lookup(key); }
 
 bool Settings::SetInt(std::string_view key, int value) {
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(upsert_, 2, value);
-  return Store(key);
+  Value v;
+  v.kind = Value::Int;
+  v.intValue = value;
+  return Store(key, v);
 }
 
 bool Settings::SetFloat(std::string_view key, float value) {
@@ -348,19 +399,86 @@ bool Settings::SetFloat(std::string_view key, float value) {
         fmt::format("settings: refused to store NaN under \"{}\" in {}; the previous value stays", key, Describe()));
     return false;
   }
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_double(upsert_, 2, value);
-  return Store(key);
+  Value v;
+  v.kind = Value::Float;
+  v.floatValue = value;
+  return Store(key, v);
 }
 
-// Each step of the upsert is its own autocommit transaction, synced before it returns.
-bool Settings::Store(std::string_view key) {
+// Outside a batch each step of the upsert is its own autocommit transaction, synced before it
+// returns; inside one it waits for the batch's commit.
+bool Settings::Store(std::string_view key, const Value& value) {
+  if (batchDepth_ > 0) batchWrites_.emplace_back(key, value);
+  if (batchDepth_ > 0 && batchFailed_) {
+    // The batch is lost to the file already; its later writes need not try.
+    unsaved_.insert_or_assign(std::string(key), value);
+    return false;
+  }
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (value.kind == Value::Int)
+    sqlite3_bind_int64(upsert_, 2, value.intValue);
+  else
+    sqlite3_bind_double(upsert_, 2, value.floatValue);
   int rc = sqlite3_step(upsert_);
   std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
   sqlite3_reset(upsert_);
-  if (rc == SQLITE_DONE) return true;
-  Log::Error(fmt::format("settings: cannot store \"{}\" in {} ({}); the previous value stays", key, Describe(), error));
+  if (rc == SQLITE_DONE) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    return true;
+  }
+  if (batchDepth_ > 0) batchFailed_ = true;
+  KeepUnsaved(key, value, error);
   return false;
+}
+
+void Settings::KeepUnsaved(std::string_view key, const Value& value, const std::string& why) {
+  unsaved_.insert_or_assign(std::string(key), value);
+  if (reportedUnsaved_) return;
+  reportedUnsaved_ = true;
+  Log::Error(fmt::format(
+      "settings: cannot store \"{}\" in {} ({}); progress is kept only until exit from now on (reported once)", key,
+      Describe(), why));
+}
+
+void Settings::BeginBatch() {
+  if (batchDepth_++ > 0) return;
+  batchWrites_.clear();
+  batchFailed_ = false;
+  // IMMEDIATE takes the write lock now, so a busy file shows at the start and not at COMMIT.
+  if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) batchFailed_ = true;
+}
+
+bool Settings::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return !batchFailed_;
+  bool saved = !batchFailed_;
+  std::string error;
+  if (saved && Exec(db_, "COMMIT") != SQLITE_OK) {
+    saved = false;
+    error = sqlite3_errmsg(db_);
+  }
+  if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+  if (!saved) {
+    // None of the batch is in the file: all of it stays in memory, in the order written.
+    for (const auto& [key, value] : batchWrites_) {
+      if (!error.empty()) {
+        KeepUnsaved(key, value, error);
+      } else {
+        unsaved_.insert_or_assign(key, value);
+      }
+    }
+  }
+  batchWrites_.clear();
+  return saved;
+}
+
+Settings::Batch::Batch(Settings& store) : store_(&store) { store_->BeginBatch(); }
+
+Settings::Batch::~Batch() { Commit(); }
+
+bool Settings::Batch::Commit() {
+  if (!store_) return true;
+  Settings* store = std::exchange(store_, nullptr);
+  return store->EndBatch();
 }
 
 }  // namespace engine

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,17 +16,43 @@ namespace engine {
 
 /// Stored key-value settings, ints and floats, in one SQLite file of the data folder.
 /// Every Set is its own durable transaction (WAL, synchronous=FULL): once it returns true the
-/// value survives a crash, a kill or a power cut. Ints and floats are separate kinds: a key
-/// holds one or the other, and reading it as the other kind gives the default (no conversion).
-/// Main thread only; several processes may share one file.
+/// value survives a crash, a kill or a power cut; a Batch makes several Sets one such
+/// transaction. Ints and floats are separate kinds: a key holds one or the other, and reading
+/// it as the other kind gives the default (no conversion). A write that cannot reach the file
+/// (read-only file or folder, full disk) is kept in memory for the rest of the session and
+/// reported once. Main thread only; several processes may share one file.
 class Settings {
  public:
+  /// What a key holds, as stored.
+  struct Value {
+    enum Kind { None, Int, Float, Other } kind = None;
+    long long intValue = 0;
+    double floatValue = 0.0;
+  };
+
+  /// Several writes as one durable step: after a crash or a kill all of them are in the file,
+  /// or none is. Reads in between see the writes made so far. Commits when destroyed (or at
+  /// Commit); batches inside a batch join the outer one.
+  class Batch {
+   public:
+    explicit Batch(Settings& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    /// True when every write of the batch reached the file; false keeps them in memory.
+    bool Commit();
+
+   private:
+    Settings* store_;
+  };
+
   static constexpr std::string_view kFileName = "settings.db";
 
   /// Opens <dataDir>/settings.db, creating the folder and the file when missing. Always gives a
   /// usable store: a file that is not a settings database is moved aside next to itself (kept,
-  /// never deleted) and a fresh one started; a folder that cannot be created or written gives an
-  /// in-memory store. Both are reported with an error line.
+  /// never deleted) and a fresh one started; a file that can be read but not written is opened
+  /// read-only (CanSave false); a folder that cannot be created, or has no file and cannot be
+  /// written, gives an in-memory store. Each is reported with an error line.
   static std::unique_ptr<Settings> Open(const std::filesystem::path& dataDir);
   /// A store that lives in memory only and is gone when destroyed (tests, the fallback above).
   static std::unique_ptr<Settings> InMemory();
@@ -46,36 +76,52 @@ class Settings {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   /// True when the key holds a value of either kind.
   bool HasKey(std::string_view key) const;
+  /// The value as stored, of whichever kind, for callers that check values themselves.
+  Value Get(std::string_view key) const;
 
-  /// Stores the value (replacing a value of either kind). False, with an error line, when the
-  /// write did not reach the store; the previous value then stays.
+  /// Stores the value (replacing a value of either kind). False when the write did not reach
+  /// the file: the value is then kept in memory for the session, and the first such failure
+  /// of the store is reported with one error line.
   bool SetInt(std::string_view key, int value);
   /// As SetInt. NaN is refused (false, error line): it has no stored form.
   bool SetFloat(std::string_view key, float value);
 
+  /// True the first time it is asked about `topic` for this store: for callers that report a
+  /// problem with a stored value once, however often it is read.
+  bool FirstNotice(std::string_view topic) { return noticed_.emplace(topic).second; }
+
   /// False for an in-memory store, including the fallback of Open.
   bool IsPersistent() const { return !file_.empty(); }
+  /// True while every write so far has reached the file: false for an in-memory or read-only
+  /// store and after a failed write (a full disk), so the game can say progress is not kept.
+  bool CanSave() const { return IsPersistent() && !readOnly_ && unsaved_.empty(); }
   /// The database file; empty for an in-memory store.
   const std::filesystem::path& File() const { return file_; }
 
  private:
-  struct Stored {
-    enum Kind { None, Int, Float, Other } kind = None;
-    long long intValue = 0;
-    double floatValue = 0.0;
-  };
-
-  Settings(sqlite3* db, std::filesystem::path file);
-  static std::unique_ptr<Settings> FromConnection(sqlite3* db, std::filesystem::path file);
+  Settings(sqlite3* db, std::filesystem::path file, bool readOnly);
+  static std::unique_ptr<Settings> FromConnection(sqlite3* db, std::filesystem::path file, bool readOnly = false);
   std::string Describe() const;
-  Stored Lookup(std::string_view key) const;
+  Value Lookup(std::string_view key) const;
   void ReportNotANumber(std::string_view key) const;
-  bool Store(std::string_view key);
+  bool Store(std::string_view key, const Value& value);
+  void KeepUnsaved(std::string_view key, const Value& value, const std::string& why);
+  void BeginBatch();
+  bool EndBatch();
 
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
+  bool readOnly_ = false;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  // Values whose write did not reach the file; reads see them first.
+  std::map<std::string, Value, std::less<>> unsaved_;
+  bool reportedUnsaved_ = false;
+  std::set<std::string, std::less<>> noticed_;
+  // The open batch: how deep, its writes so far, and whether one of them failed.
+  int batchDepth_ = 0;
+  std::vector<std::pair<std::string, Value>> batchWrites_;
+  bool batchFailed_ = false;
 };
 
 }  // namespace engine

@@ -20,10 +20,12 @@ std::vector<Entry>& Table() {
 
 Sprite Sprite::Load(std::string_view path) {
   Sprite sprite;
-  // Asked of Resources every time (it caches the pixels), so a file that went
-  // missing with a new assets folder is reported; Resources logs the error line.
-  const ImageData* image = Resources::LoadImage(path);
-  if (!image) {
+  // Asked of Resources every time (it caches what it read), so a file that
+  // went missing with a new assets folder is reported; Resources logs the
+  // error line. Only the size is needed here: the pixels are decoded when a
+  // renderer first draws the sprite.
+  const auto size = Resources::ImageSize(path);
+  if (!size) {
     sprite.id_ = kMissing;
     sprite.missingPath_.assign(path);
     return sprite;
@@ -31,11 +33,11 @@ Sprite Sprite::Load(std::string_view path) {
   auto& table = Table();
   for (size_t i = 0; i < table.size(); ++i)
     if (table[i].path == path) {
-      table[i].size = {image->width, image->height};
+      table[i].size = {size->first, size->second};
       sprite.id_ = static_cast<int>(i);
       return sprite;
     }
-  table.push_back({std::string(path), {image->width, image->height}});
+  table.push_back({std::string(path), {size->first, size->second}});
   sprite.id_ = static_cast<int>(table.size() - 1);
   return sprite;
 }

@@ -10,12 +10,15 @@
 #include "engine/input/Pointer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/TextLabel.h"
+#include "game/ads/AdsCenter.h"
+#include "game/ads/LocalAdScreens.h"
 #include "game/app/GameTools.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ constexpr float kEndPause = 1.5f;
 constexpr float kTileSpacing = 232.0f;
 // Below this height a jumping car is in the water.
 constexpr float kUnderwater = -5.5f;
+// Frames between two taps on an ad's button: the tap lands before the bot looks again.
+constexpr int kAdTapFrames = 10;
 
 engine::PointerEvent At(engine::PointerEvent::Kind kind, glm::vec2 p) { return {kind, p}; }
 
@@ -40,12 +45,14 @@ void Autoplay::Update() {
   SceneManger* manager = SceneManger::Instance();
   Player* car = manager->Player;
   if (!car || Done()) return;
+  if (HandleAds()) return;
 
   if (!driving_) {
     if (car->IsPlay) {  // the run started
       driving_ = true;
       finishing_ = jumped_ = sank_ = ended_ = false;
       tileAtJump_ = 0;
+      upgradeTried_ = false;
       bricksAtStart_ = car->BrickSum;
       gatesAtStart_ = static_cast<int>(manager->itemScripts.size());
       return;
@@ -92,6 +99,27 @@ void Autoplay::Update() {
   if (car->IsPlay) Steer();
 }
 
+bool Autoplay::HandleAds() {
+  LocalAdScreens* screens = LocalAdScreens::Current();
+  if (!screens) return false;
+  if (adTapWait_ > 0) --adTapWait_;
+  auto tapWhenShown = [this](engine::SceneObject* button) {
+    if (adTapWait_ > 0 || !button || !button->ActiveInHierarchy()) return;
+    Tap(GlobalCanvas::Instance()->WidgetScreenCenter(*button));
+    adTapWait_ = kAdTapFrames;
+  };
+  if (screens->Overlay && screens->Overlay->ActiveInHierarchy()) {
+    // A rewarded video is watched to its end, as a player who wants the reward does.
+    if (screens->Network().SecondsToReward() <= 0.0f) tapWhenShown(screens->OverlayClose);
+    return true;
+  }
+  if (screens->Debugger && screens->Debugger->ActiveInHierarchy()) {
+    tapWhenShown(screens->DebuggerClose);
+    return true;
+  }
+  return false;
+}
+
 void Autoplay::TapPlay() {
   UIBase* menu = GlobalCanvas::Instance()->FindUI<UIBase>("MainUI", UILayer::Middle);
   if (!menu || !menu->Object().ActiveInHierarchy()) {
@@ -101,6 +129,13 @@ void Autoplay::TapPlay() {
   menuWait_ += engine::Time::DeltaTime();
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
+  if (!upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
+    upgradeTried_ = true;
+    if (engine::Transform* upgrade = menu->GetTransform().Find("InitialBrick")) {
+      Tap(GlobalCanvas::Instance()->WidgetScreenCenter(upgrade->Object()));
+      return;
+    }
+  }
   engine::Transform* play = menu->GetTransform().Find("PlayBut");
   if (play) Tap(GlobalCanvas::Instance()->WidgetScreenCenter(play->Object()));
 }

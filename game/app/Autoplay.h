@@ -12,7 +12,10 @@ class ItemScript;
 /// A bot that plays through the pointer only, as a player would: it taps the
 /// play button on the main screen, steers the car through the better gate of
 /// every pair, watches the finish and writes one line per run saying how it
-/// ended. Headless play and tests use it.
+/// ended. When the coins do not buy the initial-brick upgrade and a rewarded ad
+/// is ready, it takes the upgrade for an ad once per visit of the main screen;
+/// it watches rewarded ads to their end and closes every ad with the ad's close
+/// button. Headless play and tests use it.
 class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
@@ -24,6 +27,8 @@ class Autoplay : public engine::Component {
   void Update() override;
 
  private:
+  /// True while an ad or the ad debugger covers the screen (the bot deals with it).
+  bool HandleAds();
   void TapPlay();
   /// A quick tap: press and release queued for the next input steps.
   void Tap(glm::vec2 where);
@@ -42,6 +47,8 @@ class Autoplay : public engine::Component {
   float pointerX_ = 0.0f;
   float menuWait_ = 0.0f;
   int settle_ = 0;
+  int adTapWait_ = 0;
+  bool upgradeTried_ = false;
   int bricksAtStart_ = 0;
   int gatesAtStart_ = 0;
   int gatesLeft_ = 0;

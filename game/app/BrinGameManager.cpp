@@ -5,20 +5,33 @@
 #include "engine/core/SystemLanguage.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/AdsController.h"
+#include "game/ads/LocalAdScreens.h"
 #include "game/app/AudioManager.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
+#include "game/services/FireBaseAnalyticsProvider.h"
+#include "game/services/PlatformServices.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 
-BrinGameManager::BrinGameManager() {
+BrinGameManager::BrinGameManager() : AdsData(std::make_unique<::AdsData>()) {
+  AdsData->GetAndroidAppLovinMaxInfo();
+  AdvertisementData = LoadAdvertisementData();
   const std::string language = engine::SystemLanguage();
   IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
   LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
 }
 
 void BrinGameManager::Init() {
+  StartPlatformServices();
+  FireBaseAnalyticsProvider::FirebaseInit();
+  AdsController::Instance()->Init();
   GlobalCanvas::Instance()->Init();
   AdsInit();
+  // The local ad network draws its ads with the game's UI, over every layer.
+  if (auto* local = dynamic_cast<platform::adsdk::LocalAdNetwork*>(&platform::adsdk::MediationSdk::Current()))
+    LocalAdScreens::Create(*local);
   AudioManager::Instance()->InitAudio();
   ObjectPool::Instance()->InIt();
   SceneManger::Instance()->Init();
@@ -36,5 +49,5 @@ void BrinGameManager::AdsInit() {
   if (!banner || !top) return;
   engine::SceneObject& clone = banner->Instantiate(*engine::Scene::Active(), top);
   if (auto* rect = clone.GetComponent<engine::RectTransform>()) rect->SetHeight(BannerHeight(engine::Screen::Height()));
-  BannerImage = &clone;
+  AdsController::Instance()->BannerImage = &clone;
 }

@@ -3,12 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "game/ads/AdsData.h"
 #include "game/services/AdvertisementData.h"
 #include "game/singletons/Single.h"
-
-namespace engine {
-class SceneObject;
-}
 
 /// Brings up every subsystem of the game in its fixed order and holds the
 /// game-wide configuration (language, ad tables).
@@ -18,15 +15,15 @@ class BrinGameManager : public SolvForever::Single<BrinGameManager> {
   /// Suffix of localised sprite paths: "_cn" or "_en".
   std::string LanguageImageID = "_en";
 
-  /// The interstitial probability table in force; null when the asset is missing (no gate).
+  /// The ad placements, read at start-up; the ads controller builds its waterfalls from them.
+  std::unique_ptr<::AdsData> AdsData;
+  /// The interstitial probability table in force, loaded from the data asset "AdvertisementData";
+  /// null when the asset is missing or broken. Remote configuration replaces its table.
   std::unique_ptr<::AdvertisementData> AdvertisementData;
-
-  /// The banner placeholder under the top UI layer; the ads controller takes it over.
-  engine::SceneObject* BannerImage = nullptr;
 
   /// The start-up sequence; runs once per launch, from Entry.
   void Init();
-  /// Creates and sizes the banner placeholder.
+  /// Creates and sizes the banner placeholder and hands it to the ads controller.
   void AdsInit();
   /// The placeholder's height in UI units for a screen `screenHeight` pixels high.
   static float BannerHeight(int screenHeight);

@@ -152,8 +152,7 @@ int main(int argc, char** argv) {
   auto* game = new BrowserGame;  // lives as long as the page
   game->options = *options;
   gGame = game;
-  engine::PersistentFolder::Mount(options->dataDir.empty() ? engine::Settings::DefaultDataDir()
-                                                           : std::filesystem::path(options->dataDir));
+  engine::PersistentFolder::Mount(DataFolderFor(*options));
   // The GL context is made while the browser loads the saved progress.
   try {
     game->window = std::make_unique<engine::Window>();

@@ -32,6 +32,12 @@ bool ParseFloat(const std::string& text, float& out) {
 #endif
 }
 
+// Game seconds of a headless run or a screenshot: a frame count of the 1/60 s step must fit
+// an int. A million seconds is eleven days of play.
+bool ParseGameSeconds(const std::string& text, float& out, bool zeroAllowed) {
+  return ParseFloat(text, out) && (zeroAllowed ? out >= 0 : out > 0) && out <= CommandLine::kLongestRun;
+}
+
 bool ParseU64(const std::string& text, std::uint64_t& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
@@ -42,8 +48,8 @@ const std::vector<Flag>& Flags() {
       {"--help", nullptr, "show this help and exit", [](CommandLine& c, const std::string&) { return c.help = true; }},
       {"--headless", nullptr, "run without a window, with a fixed frame time",
        [](CommandLine& c, const std::string&) { return c.headless = true; }},
-      {"--seconds", "S", "headless: game seconds to run (default 5)",
-       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.seconds) && c.seconds > 0; }},
+      {"--seconds", "S", "headless: game seconds to run (default 5, at most 1000000)",
+       [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.seconds, false); }},
       {"--seed", "N", "seed the game's random numbers (default: from the device)",
        [](CommandLine& c, const std::string& v) {
          std::uint64_t s = 0;
@@ -64,19 +70,20 @@ const std::vector<Flag>& Flags() {
          c.runs = static_cast<int>(n);
          return true;
        }},
-      {"--mute", nullptr, "play without sound",
-       [](CommandLine& c, const std::string&) { return c.mute = true; }},
+      {"--mute", nullptr, "play without sound", [](CommandLine& c, const std::string&) { return c.mute = true; }},
       {"--lang", "en|zh", "play in this language instead of the device's",
        [](CommandLine& c, const std::string& v) {
          c.language = v;
          return v == "en" || v == "zh";
        }},
+      {"--dev", nullptr, "a development build: the ad SDK's mediation debugger shows once the SDK is ready",
+       [](CommandLine& c, const std::string&) { return c.dev = true; }},
       {"--assets", "DIR", "the assets folder (default: the build's assets/)",
        [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
       {"--screenshot", "FILE", "render offscreen (no display needed) and write one frame as a PNG",
        [](CommandLine& c, const std::string& v) { return !(c.screenshot = v).empty(); }},
-      {"--at", "SECONDS", "--screenshot: the game time of that frame (default 1)",
-       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.screenshotAt) && c.screenshotAt >= 0; }},
+      {"--at", "SECONDS", "--screenshot: the game time of that frame (default 1, at most 1000000)",
+       [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.screenshotAt, true); }},
   };
   return flags;
 }

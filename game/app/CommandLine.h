@@ -7,6 +7,9 @@
 
 /// What the `slabway` binary was asked to do.
 struct CommandLine {
+  /// The most game seconds --seconds and --at take.
+  static constexpr float kLongestRun = 1.0e6f;
+
   bool help = false;
   bool headless = false;
   float seconds = 5.0f;  // headless run length
@@ -20,6 +23,7 @@ struct CommandLine {
   int runs = 1;               // autoplay: runs to play
   bool mute = false;          // no sound device, even when there is one
   std::string language;       // "en" or "zh"; empty: the device's
+  bool dev = false;           // a development build: the ad debugger shows
 
   /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -1,9 +1,11 @@
 #include "game/app/GameSession.h"
 
+#include <random>
 #include <utility>
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/DevelopmentBuild.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
 #include "engine/core/SystemLanguage.h"
@@ -11,6 +13,8 @@
 #include "engine/input/Pointer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "game/ads/AdsCenter.h"
+#include "game/ads/AdsController.h"
 #include "game/app/AssetCheck.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameComponents.h"
@@ -18,11 +22,20 @@
 #include "game/app/MainScene.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
+#include "game/services/PlatformServices.h"
+#include "game/services/RemoteConfigManager.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+#include "platform/adsdk/SdkKey.h"
 
-GameSession::GameSession(GameSessionOptions options) : settings_(std::move(options.settings)) {
+GameSession::GameSession(GameSessionOptions options)
+    : settings_(std::move(options.settings)), ads_(std::move(options.ads)) {
   if (!settings_) settings_ = engine::Settings::InMemory();
+  if (!ads_)
+    ads_ = std::make_unique<platform::adsdk::LocalAdNetwork>(platform::adsdk::LocalNetworkSettings{},
+                                                             options.seed ? *options.seed : std::random_device{}());
   ResetProcessState(options);
   engine::Settings::SetCurrent(settings_.get());
+  platform::adsdk::MediationSdk::SetCurrent(ads_.get());
   RegisterAllComponents();
   scene_ = std::make_unique<engine::Scene>();
   AddGameSystems(*scene_);
@@ -37,6 +50,7 @@ GameSession::~GameSession() {
   DestroySingletons();
   engine::MainThreadDispatcher::DiscardPending();
   engine::Settings::SetCurrent(nullptr);
+  platform::adsdk::MediationSdk::SetCurrent(nullptr);
 }
 
 void GameSession::ResetProcessState(const GameSessionOptions& options) {
@@ -53,6 +67,10 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
   engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
   engine::MainThreadDispatcher::DiscardPending();
   engine::Settings::SetCurrent(nullptr);
+  platform::adsdk::MediationSdk::SetCurrent(nullptr);
+  platform::adsdk::SetConfiguredSdkKey(options.adSdkKey.empty() ? std::string(platform::adsdk::DevelopmentSdkKey())
+                                                                : options.adSdkKey);
+  engine::SetDevelopmentBuild(options.developmentBuild);
   if (options.silentAudio && !engine::AudioDevice::IsSilent())
     engine::AudioDevice::Open(engine::AudioOutput::Silent);
   else if (!options.silentAudio && engine::AudioDevice::IsSilent())
@@ -63,6 +81,10 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
 
 void GameSession::DestroySingletons() {
   AssetCheck::Reset();
+  StopPlatformServices();
+  RemoteConfigManager::DestroyInstance();
+  AdsController::DestroyInstance();
+  AdsCenter::DestroyInstance();
   BrinGameManager::DestroyInstance();
   ObjectPool::DestroyInstance();
   VibrateController::DestroyInstance();

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/GlDialect.h"
 #include "engine/settings/Settings.h"
+#include "platform/adsdk/MediationSdk.h"
 
 namespace engine {
 class Renderer;
@@ -28,6 +29,13 @@ struct GameSessionOptions {
   bool silentAudio = false;
   /// The progress store; none: an in-memory store that forgets everything at the end.
   std::unique_ptr<engine::Settings> settings;
+  /// The ad-mediation SDK; none: the local ad network with its default settings,
+  /// drawing from `seed` (or the device).
+  std::unique_ptr<platform::adsdk::MediationSdk> ads;
+  /// The ad SDK key handed to the SDK at start-up; empty: the development key.
+  std::string adSdkKey;
+  /// A development build: the ad SDK's mediation debugger opens once it is ready.
+  bool developmentBuild = false;
 };
 
 /// One game from start-up to teardown: the player's binary, the test world and
@@ -65,6 +73,7 @@ class GameSession {
   engine::Scene& Scene() { return *scene_; }
   engine::FrameLoop& Loop() { return *loop_; }
   engine::Settings& Store() { return *settings_; }
+  platform::adsdk::MediationSdk& Ads() { return *ads_; }
 
   /// Puts every piece of engine and game state that lives outside a scene back
   /// to how a fresh process has it, with these options applied.
@@ -74,6 +83,8 @@ class GameSession {
 
  private:
   std::unique_ptr<engine::Settings> settings_;
+  // Before the scene: the scene's ad views use the SDK until they are gone.
+  std::unique_ptr<platform::adsdk::MediationSdk> ads_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::FrameLoop> loop_;
 };

@@ -4,12 +4,13 @@
 #include <string_view>
 
 /// One stored int setting, read and written straight through to the store
-/// on every access (no cache to keep in step). A stored value below `least`
-/// (a store edited or written by a faulty build) reads as `least`.
+/// on every access (no cache to keep in step). A stored value the game never
+/// writes (below `lowest`, a float, out of the int range) reads as the nearest
+/// value it does write, with one error line naming the key.
 class StoredInt {
  public:
-  constexpr StoredInt(std::string_view key, int defaultValue, int least = std::numeric_limits<int>::min())
-      : key_(key), default_(defaultValue), least_(least) {}
+  constexpr StoredInt(std::string_view key, int defaultValue, int lowest)
+      : key_(key), default_(defaultValue), lowest_(lowest) {}
   operator int() const;
   StoredInt& operator=(int value);
   StoredInt& operator+=(int delta) { return *this = static_cast<int>(*this) + delta; }
@@ -17,33 +18,39 @@ class StoredInt {
  private:
   std::string_view key_;
   int default_;
-  int least_;
+  int lowest_;
 };
 
-/// One stored float setting, as StoredInt.
+/// One stored float setting, as StoredInt, within [lowest, highest].
 class StoredFloat {
  public:
-  constexpr StoredFloat(std::string_view key, float defaultValue) : key_(key), default_(defaultValue) {}
+  constexpr StoredFloat(std::string_view key, float defaultValue, float lowest, float highest)
+      : key_(key), default_(defaultValue), lowest_(lowest), highest_(highest) {}
   operator float() const;
   StoredFloat& operator=(float value);
 
  private:
   std::string_view key_;
   float default_;
+  float lowest_;
+  float highest_;
 };
 
 /// The player's progress, kept only in the stored settings under these keys.
 class GameTools {
  public:
-  static inline StoredInt Coin{"Coin", 0};
-  static inline StoredInt Level{"Level", 1};
-  static inline StoredInt GoldIncomeLevel{"GoldIncomeLevel", 1};
-  /// Prices start at 200 and only rise; a lower stored price reads as 200.
+  // The lowest value of each is its default: balances never go negative,
+  // levels start at 1 and prices only rise from 200.
+  static inline StoredInt Coin{"Coin", 0, 0};
+  static inline StoredInt Level{"Level", 1, 1};
+  static inline StoredInt GoldIncomeLevel{"GoldIncomeLevel", 1, 1};
   static inline StoredInt GoldIncomeCoin{"GoldIncomeCoin", 200, 200};
-  /// Bonus fraction: a reward is multiplied by (GetCoinMultiple + 1).
-  static inline StoredFloat GetCoinMultiple{"GetCoinMultiple", 0.0f};
+  /// Bonus fraction: a reward is multiplied by (GetCoinMultiple + 1). The
+  /// ceiling keeps the largest reward (three times tile 10) times the bonus
+  /// inside an int; it is 20 million gold-income levels away.
+  static inline StoredFloat GetCoinMultiple{"GetCoinMultiple", 0.0f, 0.0f, 1.0e6f};
   /// Also the number of bricks a run starts with.
-  static inline StoredInt InitialBrickLevel{"InitialBrickLevel", 1};
+  static inline StoredInt InitialBrickLevel{"InitialBrickLevel", 1, 1};
   static inline StoredInt InitialBrickCoin{"InitialBrickCoin", 200, 200};
 
   /// Changes the balance by `c`; refuses (false, nothing stored) a change that

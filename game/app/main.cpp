@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/core/Time.h"
 #include "engine/render/ContextError.h"
 #include "engine/render/OffscreenContext.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
+#include "engine/settings/DataFolderLock.h"
 #include "engine/settings/Settings.h"
 #include "game/app/Autoplay.h"
 #include "game/app/CommandLine.h"
@@ -59,6 +61,23 @@ int Screenshot(GameSession& session, engine::OffscreenContext& context, const Co
   return 0;
 }
 
+// Headless frames for `seconds` of game time; a long run says how far it is
+// every ten minutes of game time. False once an asset turned out broken.
+bool RunHeadless(GameSession& session, float seconds) {
+  constexpr float kReportEvery = 600.0f;
+  const int perReport = engine::FrameLoop::FramesFor(kReportEvery, kHeadlessFrameTime);
+  const int frames = engine::FrameLoop::FramesFor(seconds, kHeadlessFrameTime);
+  for (int i = 1; i <= frames; ++i) {
+    if (!session.RunFrame(kHeadlessFrameTime)) return false;
+    if (i % perReport == 0 && i < frames) {
+      std::printf("slabway: %.0f of %.0f s of game time\n", static_cast<double>(i / perReport) * kReportEvery,
+                  static_cast<double>(seconds));
+      std::fflush(stdout);
+    }
+  }
+  return true;
+}
+
 int Play(GameSession& session, engine::Window& window) {
   using Clock = std::chrono::steady_clock;
   session.AttachRenderer(window.Dialect());
@@ -88,6 +107,14 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(CommandLine::Usage().c_str(), stdout);
     return 0;
+  }
+  const std::filesystem::path dataDir = DataFolderFor(*options);
+  // One game per data folder: a second one would make every frame of the first wait on its writes.
+  std::string lockError;
+  auto dataLock = engine::DataFolderLock::Acquire(dataDir, lockError);
+  if (!dataLock) {
+    std::fprintf(stderr, "slabway: %s\n", lockError.c_str());
+    return 2;
   }
   // The GL context comes before the scene and outlives it: the scene owns the renderer.
   std::unique_ptr<engine::OffscreenContext> offscreen;
@@ -135,9 +162,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    const int frames = engine::FrameLoop::FramesFor(options->seconds, kHeadlessFrameTime);
-    for (int i = 0; i < frames; ++i)
-      if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
+    if (!RunHeadless(session, options->seconds)) return kBrokenAssets;
   }
   int objects = 0;
   for (const auto& root : scene.Roots()) objects += CountObjects(*root);

@@ -31,6 +31,9 @@ T* CloneUnder(const char* path, engine::Transform* parent, SetUp setUp) {
 
 void ObjectPool::InIt() {
   keyValue.clear();
+  // A stack of 150 bricks comes back in one go; room for it up front keeps
+  // the pool from allocating when the first brick comes back in mid-run.
+  for (objEnum kind : {objEnum::Brick, objEnum::Item}) keyValue[kind].reserve(kIdleCapacity);
   ItemBase = &engine::Scene::Active()->CreateObject("TiemBase").GetTransform();
 }
 
@@ -44,9 +47,6 @@ engine::Component* ObjectPool::TakeIdle(objEnum kind) {
 
 void ObjectPool::MakeIdle(objEnum kind, engine::Component* object) {
   std::vector<engine::Component*>& idle = keyValue[kind];
-  // A stack of 150 bricks comes back in one go; room for it up front keeps a
-  // warm pool from allocating when it does.
-  if (idle.capacity() == 0) idle.reserve(kIdleCapacity);
   idle.push_back(object);
   object->Object().SetActive(false);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// One row of the interstitial probability table: the chance that a gated
@@ -22,3 +24,11 @@ struct RemoteConfigJson {
 struct AdvertisementData {
   RemoteConfigJson CurrendRemoteComfigJson;
 };
+
+/// Parses the text of a table, {"remoteConfigDatas": [rows]}. Throws engine::RecordError when it is
+/// not JSON or a row does not fit.
+RemoteConfigJson ReadRemoteConfigJson(std::string_view text);
+
+/// The data asset at "AdvertisementData"; null, with an error line naming the asset, when it is
+/// missing or does not fit.
+std::unique_ptr<AdvertisementData> LoadAdvertisementData();

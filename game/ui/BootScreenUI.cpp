@@ -1,5 +1,6 @@
 #include "game/ui/BootScreenUI.h"
 
+#include "engine/core/DevelopmentBuild.h"
 #include "engine/core/SceneObject.h"
 #include "engine/settings/Settings.h"
 #include "engine/tween/TweenRunner.h"
@@ -7,7 +8,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTweens.h"
 #include "game/app/AssetCheck.h"
+#include "game/ads/AdsController.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/MediationSdk.h"
+#include "platform/adsdk/SdkKey.h"
 
 namespace {
 
@@ -24,10 +28,23 @@ void FadeMask(float to, std::function<void()> then) {
   if (then) tween.OnComplete(std::move(then));
 }
 
+// The SDK's ready event: the banner goes up and the full-screen placements preload.
+void OnSdkInitialized(const platform::adsdk::SdkConfiguration&) {
+  if (engine::IsDevelopmentBuild()) platform::adsdk::MediationSdk::Current().ShowMediationDebugger();
+  AdsController* ads = AdsController::Instance();
+  ads->Play("banner");
+  ads->LoadAds("interstitial");
+  ads->LoadAds("reward");
+}
+
 }  // namespace
 
 void BootScreenUI::Init() {
   UIBase::Init();
+  platform::adsdk::MediationSdk& sdk = platform::adsdk::MediationSdk::Current();
+  sdk.SdkInitialized.Add(&OnSdkInitialized);
+  sdk.SetSdkKey(platform::adsdk::ConfiguredSdkKey());
+  sdk.InitializeSdk();
   _slider = AssetCheck::Find<engine::Slider>(GetTransform(), "Slider", TemplateFile());
 }
 
@@ -58,8 +75,7 @@ void BootScreenUI::Dismiss() {
 void BootScreenUI::PlayOpenAds() {
   engine::Settings& store = engine::Settings::Current();
   if (store.GetInt("IsOnceOpenGame", 0) != 0) {
-    // A later launch is where the opening interstitial is asked of the ads
-    // controller; the game has no ad to show, so the hand-over goes on without one.
+    AdsController::Instance()->Play("interstitial");
     return;
   }
   store.SetInt("IsOnceOpenGame", 1);

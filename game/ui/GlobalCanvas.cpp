@@ -1,5 +1,8 @@
 #include "game/ui/GlobalCanvas.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

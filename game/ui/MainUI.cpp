@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/app/AssetCheck.h"
+#include "game/ads/AdsCenter.h"
 #include "game/app/AudioManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
@@ -67,6 +69,7 @@ void MainUI::Init() {
   InitialBrickCoinText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Coin", file);
   InitialBrickLevelText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Level", file);
   CoinText = FirstChildLabel(root, "Coin", file);
+  if (engine::Transform* note = root.Find("SaveNote")) SaveNote = &note->Object();
 }
 
 void MainUI::Open() {
@@ -76,6 +79,7 @@ void MainUI::Open() {
   SetText(TextLevel, std::to_string(static_cast<int>(GameTools::Level)));
   manager->PlayerAddBrick(GameTools::InitialBrickLevel);
   ButUpdata();
+  if (SaveNote) SaveNote->SetActive(!engine::Settings::Current().CanSave());
   UIBase::Open();
 }
 
@@ -98,14 +102,17 @@ void MainUI::ButUpdata() {
 
 void MainUI::OnGoldIncomeBut() {
   AudioManager::Instance()->Play("购买");
+  // The payment, the raised price and the grant are one step in the store:
+  // after a crash the purchase is there whole or not at all.
+  const engine::Settings::Batch purchase(engine::Settings::Current());
   const int price = GameTools::GoldIncomeCoin;
   const bool paid = GameTools::SetCoin(-price);
   GameTools::GoldIncomeCoin = NextPrice(price);
   if (paid) {
     AddIncomeCoin();
   } else {
-    // Short of coins, only a rewarded ad grants AddIncomeCoin; the game has no
-    // ad to show, so the refresh shows the raised price and nothing else.
+    AdsCenter::Instance()->PlayReward([this] { AddIncomeCoin(); });
+    // The press raised the price: show it while the ad (if any) plays.
     ButUpdata();
   }
 }
@@ -118,13 +125,14 @@ void MainUI::AddIncomeCoin() {
 
 void MainUI::OnInitialBrickBut() {
   AudioManager::Instance()->Play("购买");
+  const engine::Settings::Batch purchase(engine::Settings::Current());
   const int price = GameTools::InitialBrickCoin;
   const bool paid = GameTools::SetCoin(-price);
   GameTools::InitialBrickCoin = NextPrice(price);
   if (paid) {
     AddBrick();
   } else {
-    ButUpdata();
+    AdsCenter::Instance()->PlayReward([this] { AddBrick(); });
   }
 }
 

@@ -37,4 +37,6 @@ class MainUI : public UIBase {
   engine::TextLabel* InitialBrickLevelText = nullptr;
   engine::TextLabel* CoinText = nullptr;
   engine::TextLabel* TextLevel = nullptr;
+  // "SaveNote": shown while progress cannot be saved (a read-only or full data folder).
+  engine::SceneObject* SaveNote = nullptr;
 };

@@ -68,7 +68,7 @@ TEST_F(AudioClipTest, MissingBrokenAndRefusedSoundsAreOneErrorLineEach) {
       {"Sounds/Nope",
        "audio: Sounds/Nope: no sound file Sounds/Nope.wav or Sounds/Nope.ogg in " + assets.Path().string()},
       {"Sounds/Bad", "audio: Sounds/Bad.wav: no \"fmt \" chunk describing the samples"},
-      {"Sounds/Bad2", "audio: Sounds/Bad2.ogg: not an Ogg Vorbis file"},
+      {"Sounds/Bad2", "audio: Sounds/Bad2.ogg: not an Ogg Vorbis file, or its headers are damaged"},
       {"../Sounds/True", "assets: \"../Sounds/True\": refused: '..' would leave the assets folder"},
   };
   for (const Case& c : cases) {

@@ -130,6 +130,7 @@ TEST(OggDecoding, DecodesTheStereoFixture) {
 }
 
 TEST(OggDecoding, BrokenStreamsAreErrors) {
+  const char* kNotOgg = "not an Ogg Vorbis file, or its headers are damaged";
   const std::string good = ReadFixture("tone_stereo.ogg");
   std::string scrambled = good;
   for (size_t i = 200; i < scrambled.size(); i += 3) scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
@@ -141,11 +142,11 @@ TEST(OggDecoding, BrokenStreamsAreErrors) {
     const char* error;
   };
   const Case cases[] = {
-      {"empty", "", "not an Ogg Vorbis file"},
-      {"text", "not an ogg file at all", "not an Ogg Vorbis file"},
-      {"a WAV", wav.Build(), "not an Ogg Vorbis file"},
-      {"first page only", good.substr(0, 60), "not an Ogg Vorbis file"},
-      {"scrambled setup header", scrambled, "broken Ogg Vorbis data (stb_vorbis error 20)"},
+      {"empty", "", kNotOgg},
+      {"text", "not an ogg file at all", kNotOgg},
+      {"a WAV", wav.Build(), kNotOgg},
+      {"first page only", good.substr(0, 60), kNotOgg},
+      {"scrambled setup header", scrambled, kNotOgg},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -95,7 +95,10 @@ TEST_F(FrameLoopTest, DestroyingTheObjectCancelsItsTimers) {
   auto& u = o.AddComponent<Updater>(&events, "u");
   int fired = 0, steps = 0;
   u.Invoke("Fire", 0.05f, [&] { ++fired; });
-  u.StartSequence("Loop", [&] { ++steps; return 0.01f; });
+  u.StartSequence("Loop", [&] {
+    ++steps;
+    return 0.01f;
+  });
   scene.Destroy(o);
   loop.RunFrames(5, 0.1f);
   EXPECT_EQ(fired, 0);
@@ -136,6 +139,24 @@ TEST_F(FrameLoopTest, ASequenceEndsWhenAStepReturnsNegative) {
   loop.RunSeconds(1.0f, 0.1f);
   EXPECT_EQ(steps, 3);
   EXPECT_FALSE(u.IsSequenceRunning("Three"));
+}
+
+// Twenty hours of 1/60 s frames, about a thousand runs: the game clock and a delayed call
+// scheduled at the end still keep time to the millisecond.
+TEST_F(FrameLoopTest, TheClockKeepsTimeOverLongSessions) {
+  constexpr int kFrames = 20 * 3600 * 60;
+  for (int i = 0; i < kFrames; ++i) Time::Advance(1.0f / 60.0f);
+  EXPECT_NEAR(Time::SinceStart(), kFrames * static_cast<double>(1.0f / 60.0f), 1e-3);
+  EXPECT_NEAR(Time::SinceStart(), 72000.0, 0.01);
+
+  auto& u = scene.CreateObject("O").AddComponent<Updater>(&events, "u");
+  int fired = 0;
+  loop.RunFrame(1.0f / 60.0f);
+  u.Invoke("Fire", 0.5f, [&] { ++fired; });
+  loop.RunFrames(29, 1.0f / 60.0f);
+  EXPECT_EQ(fired, 0);
+  loop.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(fired, 1);
 }
 
 TEST_F(FrameLoopTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {

@@ -161,3 +161,28 @@ TEST_F(HingeJointTest, AHiddenBrickLetsGoAndHangsOnAgainWhenShown) {
   EXPECT_TRUE(Joint(1).IsConnected());
   EXPECT_NEAR(Y(1), 2 + kBrick, 0.05f);
 }
+
+// A box hung by an edge off its centre would swing about z; the hinge about x
+// holds it. That must still be so when the box could not turn at first
+// (kinematic) and becomes free once connected.
+TEST_F(HingeJointTest, TheAxisHoldsOnceABodyThatCouldNotTurnCanTurn) {
+  for (bool startKinematic : {false, true}) {
+    SCOPED_TRACE(startKinematic);
+    SceneObject& base = Object("Base" + std::to_string(startKinematic), {0, 5, 0});
+    RigidBody& below = Body(base, {.kinematic = true});
+    SceneObject& box = Box("Box", {0, 4, 0}, glm::vec3(1));
+    RigidBody& body = Body(box, {.mass = 1, .kinematic = startKinematic});
+    box.AddComponent<HingeJoint>(HingeJointSettings{.anchor = {0.5f, 0.5f, 0}, .axis = {1, 0, 0}})
+        .SetConnectedBody(&below);
+    loop.RunFrames(2, 0.02f);
+    body.SetKinematic(false);
+    loop.RunFrames(50, 0.02f);
+    const glm::vec3 p = box.GetTransform().Position();
+    EXPECT_NEAR(p.x, 0.0f, 0.02f);
+    EXPECT_NEAR(p.y, 4.0f, 0.02f);
+    EXPECT_NEAR(glm::angle(box.GetTransform().Rotation()), 0.0f, 0.02f);
+    scene.Destroy(box);
+    scene.Destroy(base);
+    scene.FlushDestroyed();
+  }
+}

@@ -92,16 +92,16 @@ TEST_F(RigidBodyTest, TheKinematicSwitchWorksAtAnyTime) {
   EXPECT_EQ(Y(box), shown);
 }
 
-TEST_F(RigidBodyTest, ABodyThatStartsKinematicMovesOnceMadeDynamic) {
+// Pooled bricks are made kinematic and turn dynamic when they join the stack.
+TEST_F(RigidBodyTest, ABodyMadeKinematicMovesOnceSwitchedToDynamic) {
   SceneObject& box = Box("Box", {0, 10, 0}, {1, 1, 1});
-  RigidBodySettings settings;
-  settings.kinematic = true;
-  RigidBody& body = Body(box, settings);
+  RigidBody& body = Body(box, {.kinematic = true});
   loop.RunFrames(5, 0.02f);
   body.SetKinematic(false);
   body.AddImpulse({0, 0, 3});
   loop.RunFrames(25, 0.02f);
   EXPECT_LT(Y(box), 9.0f);
+  EXPECT_LT(body.Velocity().y, -3.0f);
   EXPECT_GT(box.GetTransform().Position().z, 1.0f);
 }
 

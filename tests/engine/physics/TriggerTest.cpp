@@ -164,6 +164,43 @@ TEST_F(TriggerTest, AColliderOnAChildMovesAndSweepsWithItsBody) {
   EXPECT_EQ(Entries(right), 1);
 }
 
+// The car's own box sits above its origin ("center"): the sweep and the
+// contacts go where the box is, turned with the body and scaled with it.
+TEST_F(TriggerTest, AnOffsetColliderMeetsTriggersWhereItsBoxIs) {
+  struct Case {
+    glm::vec3 rotationDegrees;
+    float scale;
+    glm::vec3 hitGate;   // where the box passes
+    glm::vec3 missGate;  // where the origin passes
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 1, {0, 3, 20}, {0, 0, 20}}, Case{{0, 0, 90}, 1, {-3, 0, 20}, {0, 3, 20}},
+                        Case{{0, 0, 0}, 2, {0, 6, 20}, {0, 3, 20}}}) {
+    SCOPED_TRACE(c.scale);
+    Scene scene;
+    scene.AddSystem(std::make_unique<PhysicsWorld>());
+    FrameLoop loop{scene};
+    auto gate = [&](glm::vec3 at) -> EntryCounter& {
+      SceneObject& o = scene.CreateObject("Gate");
+      o.GetTransform().SetPosition(at);
+      o.AddComponent<BoxCollider>(glm::vec3(1.5f, 1.5f, 1), ColliderSettings{.trigger = true});
+      return o.AddComponent<EntryCounter>();
+    };
+    EntryCounter& hit = gate(c.hitGate);
+    EntryCounter& miss = gate(c.missGate);
+    SceneObject& car = scene.CreateObject("Car");
+    car.GetTransform().SetLocalEulerAngles(c.rotationDegrees);
+    car.GetTransform().SetLocalScale(glm::vec3(c.scale));
+    car.AddComponent<BoxCollider>(glm::vec3(1), ColliderSettings{.center = {0, 3, 0}});
+    car.AddComponent<RigidBody>(RigidBodySettings{.kinematic = true});
+    car.AddComponent<Driver>(glm::vec3(0, 0, 70));
+    while (car.GetTransform().Position().z < 40.0f) loop.RunFrame(1.0f / 60);
+    loop.RunFrames(3, 1.0f / 60);
+    EXPECT_EQ(hit.count, 1);
+    EXPECT_EQ(miss.count, 0);
+    EXPECT_NEAR(car.GetTransform().Position().y, 0.0f, 1e-4f);  // the object itself stays where it was driven
+  }
+}
+
 TEST_F(TriggerTest, AHiddenObjectTakesNoPartUntilShownAgain) {
   SceneObject& gate = Gate(0.0f);
   SceneObject& car = Box("Car", {0, 0, 0}, {1, 1, 1});

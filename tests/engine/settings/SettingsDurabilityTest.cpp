@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "engine/settings/Settings.h"
 
@@ -21,21 +22,6 @@ std::string Key(char prefix, int i) {
 }
 
 std::string StepKey(int i) { return Key('S', i); }
-
-// Runs `body` in a child process that exits with its result (0 = success). The child must
-// not return into the test runner, and it opens its own store: a connection never crosses fork.
-template <class Body>
-pid_t Spawn(Body body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  return pid;
-}
-
-int ExitCode(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 }  // namespace
 

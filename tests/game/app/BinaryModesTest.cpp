@@ -7,31 +7,9 @@
 #include <set>
 #include <string>
 
+#include "RunSlabway.h"
 #include "engine/settings/Settings.h"
 #include "tests/support/TempDir.h"
-
-namespace {
-
-struct Outcome {
-  int exitCode;
-  std::string output;  // stdout and stderr
-};
-
-// Runs the slabway binary with `args` after `env` (VAR=value words for env(1)).
-Outcome Slabway(const std::string& env, const std::string& args, const testing_support::TempDir& data) {
-  // timeout: a mode that wrongly opened a window would otherwise never end.
-  const std::string command =
-      "timeout 60 env " + env + " " SLABWAY_BINARY " --data-dir " + data.Path().string() + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  std::string output;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-}  // namespace
 
 TEST(BinaryModes, ScreenshotWritesARenderedFrameWithoutADisplay) {
   testing_support::TempDir dir;

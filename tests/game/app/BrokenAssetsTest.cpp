@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,8 +109,12 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
     EXPECT_NE(run.errors[0].find(file), std::string::npos) << run.output;
     if (c.exitCode == 0) {
       // Every pair passed and the run ended past the finish line.
-      EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(gates taken (\d+) of \1 pairs, .* at the finish,)")))
-          << run.output;
+      const size_t at = run.output.find("gates taken ");
+      int taken = -1, pairs = -2;
+      ASSERT_NE(at, std::string::npos) << run.output;
+      EXPECT_EQ(std::sscanf(run.output.c_str() + at, "gates taken %d of %d pairs", &taken, &pairs), 2);
+      EXPECT_EQ(taken, pairs) << run.output;
+      EXPECT_NE(run.output.find(" at the finish,", at), std::string::npos) << run.output;
     }
   }
 }

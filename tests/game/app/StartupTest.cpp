@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/settings/Settings.h"
+
 #include "engine/core/SystemLanguage.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameTools.h"
@@ -37,9 +43,9 @@ TEST(BrinGameManager, LanguageTable) {
     bool chinese;
     const char* suffix;
   };
-  for (const Case& c : {Case{"ChineseSimplified", true, "_cn"}, Case{"ChineseTraditional", true, "_cn"},
-                        Case{"Chinese", true, "_cn"}, Case{"Japanese", false, "_en"}, Case{"English", false, "_en"},
-                        Case{"chinese", false, "_en"}}) {
+  for (const Case& c :
+       {Case{"ChineseSimplified", true, "_cn"}, Case{"ChineseTraditional", true, "_cn"}, Case{"Chinese", true, "_cn"},
+        Case{"Japanese", false, "_en"}, Case{"English", false, "_en"}, Case{"chinese", false, "_en"}}) {
     engine::OverrideSystemLanguage(c.language);
     BrinGameManager::DestroyInstance();
     EXPECT_EQ(BrinGameManager::Instance()->IsChineseLanguage, c.chinese) << c.language;
@@ -94,6 +100,56 @@ TEST(GameTools, SetCoinRefusesANegativeBalance) {
     EXPECT_EQ(GameTools::SetCoin(c.change), c.accepted) << c.balance << " " << c.change;
     EXPECT_EQ(GameTools::Coin, c.after) << c.balance << " " << c.change;
   }
+}
+
+// A hand-edited or damaged store: each value the game never writes reads as the nearest one it
+// does, with one error line naming the key however often it is read.
+TEST(GameTools, ValuesTheGameNeverWritesReadAsTheNearestValidOne) {
+  GameWorld world;
+  engine::Settings& store = engine::Settings::Current();
+  struct Case {
+    const char* key;
+    std::function<void()> store;
+    std::function<double()> read;
+    double expected;
+    const char* line;
+  };
+  const auto coin = [] { return double(GameTools::Coin); };
+  const auto bricks = [] { return double(GameTools::InitialBrickLevel); };
+  const auto multiple = [] { return double(GameTools::GetCoinMultiple); };
+  const Case cases[] = {
+      {"Coin", [] { engine::Settings::Current().SetInt("Coin", -10); }, coin, 0,
+       "\"Coin\" holds -10, which the game never stores; reading it as 0"},
+      {"InitialBrickLevel", [] { engine::Settings::Current().SetInt("InitialBrickLevel", -10); }, bricks, 1,
+       "\"InitialBrickLevel\" holds -10, which the game never stores; reading it as 1"},
+      {"Level", [] { engine::Settings::Current().SetFloat("Level", 3.7f); }, [] { return double(GameTools::Level); }, 4,
+       "\"Level\" holds the float 3.700000, which the game never stores; reading it as 4"},
+      {"GoldIncomeCoin", [] { engine::Settings::Current().SetInt("GoldIncomeCoin", -500); },
+       [] { return double(GameTools::GoldIncomeCoin); }, 200, "\"GoldIncomeCoin\" holds -500"},
+      {"GetCoinMultiple",
+       [] { engine::Settings::Current().SetFloat("GetCoinMultiple", std::numeric_limits<float>::infinity()); },
+       multiple, 1.0e6, "\"GetCoinMultiple\" holds inf, which the game never stores; reading it as 1000000.000000"},
+      {"GetCoinMultiple as an int", [] { engine::Settings::Current().SetInt("GetCoinMultiple", 2); }, multiple, 2.0,
+       "\"GetCoinMultiple\" holds the int 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto fresh = engine::Settings::InMemory();
+    engine::Settings::SetCurrent(fresh.get());
+    c.store();
+    engine::LogCapture log;
+    for (int read = 0; read < 3; ++read) EXPECT_EQ(c.read(), c.expected);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("progress: " + std::string(c.line)), std::string::npos) << log.Lines()[0].text;
+    engine::Settings::SetCurrent(&store);
+  }
+  // What the game writes reads back unchanged and quietly.
+  engine::LogCapture log;
+  GameTools::Coin = 0;
+  GameTools::GetCoinMultiple = 0.05f + 0.05f;
+  EXPECT_EQ(GameTools::Coin, 0);
+  EXPECT_EQ(GameTools::GetCoinMultiple, 0.05f + 0.05f);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(GameTools, ValuesSurviveARelaunchOnTheSameDataFolder) {

@@ -9,12 +9,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/app/AssetCheck.h"
+#include "game/ads/AdsController.h"
 #include "game/app/BrinGameManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 #include "game/ui/MainUI.h"
 #include "tests/support/ScriptedPointer.h"
 #include "tests/support/TempDir.h"
@@ -148,13 +150,14 @@ TEST_F(BootedGame, ScreensAreCreatedOnceAndKeepTheirLayer) {
   EXPECT_EQ(main->GetTransform().SiblingIndex(), parent->ChildCount() - 1);  // brought to the front
 }
 
-TEST_F(BootedGame, AMissingScreenIsAnErrorLineAndALaterRetryWorks) {
+// A screen that cannot load would leave the game stuck on the one before it:
+// it is reported and the game stops at the end of the frame (exit code 2).
+TEST_F(BootedGame, AScreenThatCannotLoadStopsTheGame) {
   engine::LogCapture log;
-  EXPECT_EQ(GlobalCanvas::Instance()->FindUI<UIBase>("NoSuchUI", UILayer::Middle), nullptr);
+  GlobalCanvas::Instance()->OpenUI("NoSuchUI", UILayer::Middle);
+  EXPECT_TRUE(AssetCheck::Broken());
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "未找到该UI界面：NoSuchUI"), 1);
-  EXPECT_EQ(GlobalCanvas::Instance()->Screens.count("NoSuchUI"), 0u);
-  GlobalCanvas::Instance()->OpenUI("NoSuchUI", UILayer::Middle);  // the root takes input again afterwards
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "未找到该UI界面：NoSuchUI"), 2);
+  EXPECT_FALSE(world.session.RunFrame(GameWorld::kFrame));
 }
 
 TEST_F(BootedGame, ClickEventOnceLeavesTheScreenDeafUntilItsNextOpen) {
@@ -186,7 +189,7 @@ TEST(BootScreen, LaterLaunchesKeepTheFlagAndTheBannerIsUnderTheTopLayer) {
   second.Boot();
   second.Simulate(3.7f);
   EXPECT_EQ(second.settings->GetInt("IsOnceOpenGame", 0), 1);
-  engine::SceneObject* banner = BrinGameManager::Instance()->BannerImage;
+  engine::SceneObject* banner = AdsController::Instance()->BannerImage.Get();
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->GetTransform().Parent(), GlobalCanvas::Instance()->GetUILayer(UILayer::Top));
 }
@@ -242,8 +245,15 @@ TEST(BrokenContinueScreen, ARunThatStallsStopsTheGameWithOneErrorLine) {
 
 // With no coins every press raises the price; near the int maximum it stops
 // there, and a price that high is never paid nor granted.
-TEST_F(BootedGame, UpgradePricesStopAtTheIntMaximumAndNothingIsGranted) {
+// (No ad ever fills here: a rewarded ad would cover the buttons and could grant.)
+TEST(UpgradePrices, StopAtTheIntMaximumAndNothingIsGranted) {
+  platform::adsdk::LocalNetworkSettings noFill;
+  noFill.fill_rate = 0.0f;
+  GameWorld world(engine::Settings::InMemory(),
+                  std::make_unique<platform::adsdk::LocalAdNetwork>(noFill, GameWorld::kSeed));
+  world.Boot();
   world.Simulate(3.7f);
+  auto Main = [] { return GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); };
   for (const char* button : {"GoldIncome", "InitialBrick"}) {
     SCOPED_TRACE(button);
     const std::string upgrade = button;

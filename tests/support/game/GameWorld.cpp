@@ -6,19 +6,24 @@
 namespace testing_support {
 namespace {
 
-GameSessionOptions WorldOptions(std::unique_ptr<engine::Settings> settings, std::filesystem::path assets) {
+GameSessionOptions WorldOptions(std::unique_ptr<engine::Settings> settings, std::filesystem::path assets,
+                                std::unique_ptr<platform::adsdk::MediationSdk> ads) {
   GameSessionOptions options;
   options.assetsDir = std::move(assets);
   options.seed = GameWorld::kSeed;
   options.silentAudio = true;
   options.settings = std::move(settings);
+  options.ads = std::move(ads);
   return options;
 }
 
 }  // namespace
 
 GameWorld::GameWorld(std::unique_ptr<engine::Settings> store, std::filesystem::path assets)
-    : session(WorldOptions(std::move(store), std::move(assets))) {}
+    : session(WorldOptions(std::move(store), std::move(assets), nullptr)) {}
+
+GameWorld::GameWorld(std::unique_ptr<engine::Settings> store, std::unique_ptr<platform::adsdk::MediationSdk> ads)
+    : session(WorldOptions(std::move(store), {}, std::move(ads))) {}
 
 void GameWorld::Boot() {
   if (!session.Boot()) throw std::runtime_error("Scenes/Main did not load");

@@ -7,13 +7,15 @@
 #include "engine/core/Scene.h"
 #include "engine/settings/Settings.h"
 #include "game/app/GameSession.h"
+#include "platform/adsdk/MediationSdk.h"
 
 namespace testing_support {
 
 /// The game headless, as the binary runs it without a window: a game session
 /// with the real main scene and start-up, a fixed frame time, seeded random
-/// numbers, an in-memory progress store (or a given one), no renderer and the
-/// silent audio output.
+/// numbers, an in-memory progress store (or a given one), no renderer, the
+/// silent audio output, and the local ad network with its default settings
+/// (or a given ad SDK).
 class GameWorld {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
@@ -22,6 +24,7 @@ class GameWorld {
   /// `assets`: a copy of the assets folder to boot instead of the build's own.
   explicit GameWorld(std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory(),
                      std::filesystem::path assets = {});
+  GameWorld(std::unique_ptr<engine::Settings> settings, std::unique_ptr<platform::adsdk::MediationSdk> ads);
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 

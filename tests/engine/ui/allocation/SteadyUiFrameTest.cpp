@@ -21,7 +21,7 @@ using testing_support::AllocationCount;
 using testing_support::kCountsAllocations;
 using namespace ui_test;
 
-TEST(UiAllocation, AWarmedUpFrameOfCanvasesAllocatesNothing) {
+TEST(UiAllocation, AWarmedUpFrameOfCanvasesAllocatesNothingWhileAFingerMoves) {
   OffscreenContext context(180, 320);
   testing_support::ScriptedPointer finger;
   Scene scene;
@@ -51,12 +51,18 @@ TEST(UiAllocation, AWarmedUpFrameOfCanvasesAllocatesNothing) {
 
   TweenValueTo(slider, 1.0f, 10.0f);
   FadeTo(group, 0.2f, 10.0f);
-  finger.Press({90, 160 + 25});  // held on the button for the whole run
-  loop.RunFrames(3, 0.02f);
+  // Held on the button for the whole run, and moving as a steering finger does.
+  auto fingerAt = [](int frame) { return glm::vec2(90 + (frame % 20 - 10), 160 + 25); };
+  finger.Press(fingerAt(0));
+  for (int i = 1; i <= 3; ++i) {
+    finger.MoveTo(fingerAt(i));
+    loop.RunFrame(0.02f);
+  }
 
   const long long before = AllocationCount();
   for (int i = 0; i < 60; ++i) {
     caption.SetText("LV.12 金币");
+    finger.MoveTo(fingerAt(4 + i));
     loop.RunFrame(0.02f);
   }
   const long long allocated = AllocationCount() - before;

@@ -1,0 +1,149 @@
+// Cold start of the game binary as a player starts it: exec → exit of a run of
+// one frame, headless (no window, no sound) and drawn offscreen (one frame
+// rendered and written as a PNG). Exit comes after the first frame, so each
+// figure bounds exec → first frame from above. Every case keeps one data
+// folder, made by an unmeasured first launch, as a returning player has.
+// SLABWAY_BASELINE=<another slabway binary> launches that one too, turn about
+// with this build's, for a before/after ratio from one run.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kLaunches = 15;
+constexpr double kHeadlessTarget = 50.0;  // ms
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<double> milliseconds;
+  std::vector<double> baseline;  // the same launches of SLABWAY_BASELINE
+};
+
+const char* Baseline() { return std::getenv("SLABWAY_BASELINE"); }
+
+std::filesystem::path Scratch() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "slabway-startup-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path();
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
+}
+
+// Runs the binary to its exit; the wall time in ms, or a negative number when it failed.
+double Launch(const char* binary, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{binary};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, pointers[0], &quiet, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+Case& Headless() {
+  static Case c{"headless, muted",
+                {"--headless", "--mute", "--seconds", "0.0167", "--data-dir", (Scratch() / "headless").string()},
+                {},
+                {}};
+  return c;
+}
+
+Case& Offscreen() {
+  static Case c{"offscreen GL, muted",
+                {"--screenshot", (Scratch() / "frame.png").string(), "--at", "0.0167", "--mute", "--data-dir",
+                 (Scratch() / "offscreen").string()},
+                {},
+                {}};
+  return c;
+}
+
+void RunCase(benchmark::State& state, Case& c) {
+  c.milliseconds.clear();
+  c.baseline.clear();
+  Launch(SLABWAY_BINARY, c.arguments);  // the first launch makes the data folder
+  for (auto _ : state) {
+    const double ms = Launch(SLABWAY_BINARY, c.arguments);
+    if (ms < 0) {
+      state.SkipWithError("the game did not exit cleanly");
+      break;
+    }
+    state.SetIterationTime(ms / 1000.0);
+    c.milliseconds.push_back(ms);
+    if (Baseline())
+      if (const double before = Launch(Baseline(), c.arguments); before >= 0) c.baseline.push_back(before);
+  }
+}
+
+void BM_StartHeadless(benchmark::State& state) { RunCase(state, Headless()); }
+void BM_StartOffscreen(benchmark::State& state) { RunCase(state, Offscreen()); }
+BENCHMARK(BM_StartHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLaunches);
+BENCHMARK(BM_StartOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLaunches);
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+void PrintSummary() {
+  std::printf("\nexec -> exit of a one-frame run, %d launches each:\n", kLaunches);
+  std::printf("%-24s %10s %10s %10s %12s %8s\n", "", "median ms", "min ms", "max ms", "baseline ms", "ratio");
+  for (const Case* c : {&Headless(), &Offscreen()}) {
+    if (c->milliseconds.empty()) continue;
+    const double median = Percentile(c->milliseconds, 0.5);
+    std::printf("%-24s %10.1f %10.1f %10.1f", c->name, median,
+                *std::min_element(c->milliseconds.begin(), c->milliseconds.end()),
+                *std::max_element(c->milliseconds.begin(), c->milliseconds.end()));
+    if (!c->baseline.empty())
+      std::printf(" %12.1f %8.2f", Percentile(c->baseline, 0.5), median / Percentile(c->baseline, 0.5));
+    std::printf("\n");
+  }
+  if (!Headless().milliseconds.empty()) {
+    const double median = Percentile(Headless().milliseconds, 0.5);
+    std::printf("target: headless exec -> first frame <= %.0f ms: median %.1f ms %s\n", kHeadlessTarget, median,
+                median <= kHeadlessTarget ? "met" : "MISSED");
+  }
+  if (!Offscreen().milliseconds.empty())
+    std::printf("offscreen exec -> first drawn frame (reported, no target): median %.1f ms\n",
+                Percentile(Offscreen().milliseconds, 0.5));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary();
+  std::error_code ec;
+  std::filesystem::remove_all(Scratch(), ec);
+  return 0;
+}

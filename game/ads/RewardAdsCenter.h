@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ads/AdsInfo.h"
+#include "game/ads/RewardAdsObjcte.h"
+
+/// The rewarded waterfall of one placement: its adapters are tried one at a
+/// time in unit order until one has an ad; after every shown ad it starts
+/// over from the first.
+class RewardAdsCenter {
+ public:
+  std::string Name;
+  std::vector<std::unique_ptr<RewardAdsObjcte>> AllRewardAds;
+  RewardAdsObjcte* CurrendLoadRewardObjcte = nullptr;
+  RewardAdsObjcte* LoadCompleteRewardObjcte = nullptr;
+  std::function<void()> PlayOverEvent;
+  std::function<void(bool)> FillEvent;
+  std::function<void()> RestartRequestEvent;
+  int FindIndex = 0;
+
+  RewardAdsCenter() = default;
+  RewardAdsCenter(const RewardAdsCenter&) = delete;
+  RewardAdsCenter& operator=(const RewardAdsCenter&) = delete;
+
+  void Init(const AdsInfo& adsInfo);
+  void InitEvent();
+  void InitAdsInfoData(const AdsInfo& adsInfo);
+  void RequestFunc();
+  void Play();
+  bool IsLoaded() const { return LoadCompleteRewardObjcte != nullptr; }
+  void FindCanAds();
+  void FillFunc(bool IsFill);
+  void RestartRequestFunc();
+  void PlayOverFunc();
+  void FindOver();
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+/// Logged events waiting for upload, one JSON object a line in a file a developer can read.
+/// Append writes the line before it returns, so a killed process loses nothing it logged.
+/// Bounded: past `capacity` (plus an eighth, so the file is not rewritten on every event) the
+/// oldest events are dropped down to `capacity` and counted. Thread-safe.
+class EventQueue {
+ public:
+  static constexpr const char* kEventsFile = "events.jsonl";
+  static constexpr const char* kDroppedFile = "dropped.txt";
+
+  EventQueue(std::filesystem::path folder, size_t capacity);
+  ~EventQueue();
+  EventQueue(const EventQueue&) = delete;
+  EventQueue& operator=(const EventQueue&) = delete;
+
+  /// Creates the folder and opens the file for appending. False, with `error` set, when it cannot be written.
+  bool Open(std::string& error);
+  bool IsOpen() const;
+  /// `event` must carry a text "id". False (error line) when the line could not be written.
+  bool Append(const nlohmann::json& event);
+  /// Up to `count` events, oldest first. Lines that are not JSON objects (a line torn by a power
+  /// cut) are skipped.
+  std::vector<nlohmann::json> Oldest(size_t count) const;
+  /// Removes the events with these ids (sent ones), wherever they are now.
+  void Remove(const std::set<std::string>& ids);
+  size_t Size() const;
+  /// Events dropped for room since the count was last taken back.
+  uint64_t Dropped() const;
+  /// Takes back `count` of the dropped count (reported to the collector).
+  void ForgetDropped(uint64_t count);
+
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  std::vector<std::string> ReadLines() const;
+  bool Rewrite(const std::vector<std::string>& lines);
+  void StoreDropped();
+
+  const std::filesystem::path folder_;
+  const std::filesystem::path file_;
+  const size_t capacity_;
+  mutable std::mutex mutex_;
+  int fd_ = -1;
+  size_t size_ = 0;
+  uint64_t dropped_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/common/ServiceSettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace platform {
+namespace {
+
+std::chrono::milliseconds Seconds(const nlohmann::json& value, const char* key) {
+  if (!value.is_number() || !(value.get<double>() > 0.0) || value.get<double>() > 3600.0)
+    throw std::runtime_error(std::string("\"") + key + "\" must be a number of seconds above 0 and at most 3600");
+  return std::chrono::milliseconds(static_cast<long long>(std::ceil(value.get<double>() * 1000.0)));
+}
+
+}  // namespace
+
+ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataFolder) {
+  ServiceSettings settings;
+  if (dataFolder.empty()) return settings;
+  const std::filesystem::path file = dataFolder / kFileName;
+  std::string text;
+  if (!std::filesystem::exists(file) || !ReadWholeFile(file, text)) return settings;
+  try {
+    const nlohmann::json json = nlohmann::json::parse(text);
+    if (!json.is_object()) throw std::runtime_error("expected a JSON object");
+    ServiceSettings read;
+    for (const auto& [key, value] : json.items()) {
+      if (key == "remote_config_url" || key == "analytics_url") {
+        if (!value.is_string()) throw std::runtime_error("\"" + key + "\" must be a string");
+        (key == "remote_config_url" ? read.remoteConfigUrl : read.analyticsUrl) = value.get<std::string>();
+      } else if (key == "timeout_seconds") {
+        read.timeout = Seconds(value, "timeout_seconds");
+      } else if (key == "retry_seconds") {
+        read.retryDelay = Seconds(value, "retry_seconds");
+      }
+    }
+    return read;
+  } catch (const std::exception& e) {
+    engine::Log::Error("services: " + file.string() + ": " + e.what() +
+                       "; the services stay offline until it is fixed");
+    return settings;
+  }
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path temp = file.string() + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot write " + temp.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  const bool ok = written == text.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    error = "cannot write " + temp.string() + ": " + std::strerror(errno);
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    error = "cannot replace " + file.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return !in.bad();
+}
+
+}  // namespace platform
