@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the whole suite twice: in a Release
-# build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# build and in an AddressSanitizer + UndefinedBehaviorSanitizer build; then
+# builds the game for the browser and runs the browser suite (tests/web).
 # The exit code is the suite's.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -30,5 +31,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktra
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 (cd build/asan && ctest --output-on-failure -j "$jobs") || status=1
 
-if [ $status -eq 0 ]; then echo "test.sh: all tests passed (release and sanitizer builds)"; else echo "test.sh: FAILED"; fi
+# The browser build (WebAssembly) and its suite in headless Chromium.
+SLABWAY_JOBS=$jobs ./scripts/web.sh --test || status=1
+
+if [ $status -eq 0 ]; then echo "test.sh: all tests passed (release, sanitizer and browser builds)"; else echo "test.sh: FAILED"; fi
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly + WebGL2) into build/web/ and
-# prints what a player downloads. With --test it then runs the browser suite
-# (tests/web) in headless Chromium.
+# prints what a player downloads. Then, in headless Chromium:
+#   scripts/web.sh --test    the browser suite (tests/web)
+#   scripts/web.sh --bench   the page's first frame and frame rate (bench/web_page_bench.mjs)
 #
 # The libraries the engine builds on (SDL2, Bullet, SQLite, FreeType, Ogg and
 # Vorbis) are built once with emscripten from Debian's source packages and kept
@@ -11,11 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-run_tests=false
-case "${1:-}" in
-  "") ;;
-  --test) run_tests=true ;;
-  *) echo "usage: scripts/web.sh [--test]" >&2; exit 2 ;;
+then=${1:-}
+case "$then" in
+  "" | --test | --bench) ;;
+  *) echo "usage: scripts/web.sh [--test | --bench]" >&2; exit 2 ;;
 esac
 
 ./scripts/deps.sh --web
@@ -72,11 +72,14 @@ library() {
     echo "web: building $package $version (once)"
     rm -rf "$dir" "$dir.work"
     mkdir -p "$dir/lib" "$dir/include" "$dir.work"
-    "$recipe" "$tree" "$dir" "$dir.work" >"$dir.log" 2>&1 || {
+    # In a subshell of its own, so that the recipe's first failing command ends it.
+    local status=0
+    (set -e; "$recipe" "$tree" "$dir" "$dir.work") >"$dir.log" 2>&1 || status=$?
+    if [ $status -ne 0 ]; then
       echo "web: building $package failed; the last lines of $dir.log:" >&2
       tail -20 "$dir.log" >&2
       exit 1
-    }
+    fi
     rm -rf "$dir.work"
     touch "$dir/.complete"
   fi
@@ -114,18 +117,21 @@ build_freetype() {  # the font engine alone: no zlib, bzip2, PNG, HarfBuzz or Br
   cmake --install "$3"
 }
 
-build_ogg() {
-  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
-    -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
-  cmake --build "$3" -j "$jobs"
-  cmake --install "$3"
+build_ogg() {  # two files; its CMake cannot size types under emscripten, so the type header is filled in here
+  mkdir -p "$2/include/ogg"
+  cp "$1/include/ogg/ogg.h" "$1/include/ogg/os_types.h" "$2/include/ogg/"
+  sed -e 's/@INCLUDE_INTTYPES_H@/0/; s/@INCLUDE_STDINT_H@/1/; s/@INCLUDE_SYS_TYPES_H@/0/' \
+    -e 's/@SIZE16@/int16_t/; s/@USIZE16@/uint16_t/; s/@SIZE32@/int32_t/; s/@USIZE32@/uint32_t/' \
+    -e 's/@SIZE64@/int64_t/; s/@USIZE64@/uint64_t/' "$1/include/ogg/config_types.h.in" >"$2/include/ogg/config_types.h"
+  for file in bitwise framing; do emcc -O2 -I"$2/include" -c "$1/src/$file.c" -o "$3/$file.o"; done
+  emar rcs "$2/lib/libogg.a" "$3/bitwise.o" "$3/framing.o"
 }
 
 build_vorbis() {  # against the libogg built above
   local ogg=${library_dirs[-1]}
   emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_TESTING=OFF -DOGG_INCLUDE_DIR="$ogg/include" -DOGG_LIBRARY="$ogg/lib/libogg.a"
-  cmake --build "$3" -j "$jobs" --target vorbis vorbisfile
+  cmake --build "$3" -j "$jobs"
   cmake --install "$3"
 }
 
@@ -166,15 +172,22 @@ for f in slabway.html slabway.js slabway.wasm slabway.data; do
 done
 awk -v t="$total" 'BEGIN { printf "web: download %.2f MB gzipped (target <= 3 MB)\n", t / 1e6 }'
 
-$run_tests || exit 0
+[ -n "$then" ] || exit 0
 
 # playwright-core drives the machine's Chromium; it is kept in the cache by version.
 playwright_version=1.64.1
-node_modules=$cache/node-playwright-core-$playwright_version/node_modules
-if [ ! -f "$node_modules/playwright-core/package.json" ]; then
+node_dir=$cache/node-playwright-core-$playwright_version
+if [ ! -d "$node_dir" ]; then
   echo "web: installing playwright-core $playwright_version (once)"
-  npm install --silent --no-audit --no-fund --no-save --prefix "${node_modules%/node_modules}" \
+  rm -rf "$node_dir.work"
+  npm install --silent --no-audit --no-fund --no-save --prefix "$node_dir.work" \
     "playwright-core@$playwright_version" >/dev/null
+  mv "$node_dir.work" "$node_dir"
+fi
+node_modules=$node_dir/node_modules
+export NODE_PATH=$node_modules
+if [ "$then" = --bench ]; then
+  exec node "$root/bench/web_page_bench.mjs" "$root/build/web"
 fi
 mkdir -p "$root/build/web/test-output"
-NODE_PATH=$node_modules node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web/test-output"
+exec node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web/test-output"
