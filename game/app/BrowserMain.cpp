@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ContextError.h"
@@ -96,7 +97,7 @@ void Frame(void* arg) {
 }  // namespace
 
 /// The page's view of the game, as JSON: frames drawn, whether the progress is
-/// all in the page's storage, coins, level, bricks, the car's steering offset,
+/// all in the page's storage, the language (the browser's), coins, level, bricks, the car's steering offset,
 /// whether a run is under way, the screens open and where the play and brick
 /// upgrade buttons are (canvas pixels from the top-left). For the page's own
 /// scripts and the browser tests.
@@ -127,6 +128,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
     state = {{"started", true},
              {"frame", gGame->frames},
              {"saved", engine::PersistentFolder::Saved()},
+             {"language", engine::SystemLanguage()},
              {"coins", static_cast<int>(GameTools::Coin)},
              {"level", static_cast<int>(GameTools::Level)},
              {"brickPrice", static_cast<int>(GameTools::InitialBrickCoin)},

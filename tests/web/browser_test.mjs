@@ -1,7 +1,8 @@
 // The web build in real headless Chromium, on a phone-sized touch screen: the
-// page boots to the main screen with no console error and fills the screen, a
-// tap on PLAY starts a run, a drag steers the car, progress survives a reload,
-// and screenshots of the main screen and of a run are written.
+// page boots to the main screen with no console error (the game's own error
+// lines included) and fills the screen, a tap on PLAY starts a run, a drag
+// steers the car, progress survives a reload, the browser's language reaches
+// the game, and screenshots of the main screen and of a run are written.
 //
 //   node tests/web/browser_test.mjs <build/web folder> <output folder>
 //
@@ -96,6 +97,17 @@ try {
         `a reload keeps the progress (brick price ${menu.brickPrice} -> ${bought?.brickPrice} -> ` +
         `${reloaded.brickPrice} after the reload; coins ${reloaded.coins}, level ${reloaded.level})`);
   check(errors.length === 0, `no console error in the whole session ${errors.join(' | ')}`);
+
+  // The browser's language is the game's: a Chinese phone boots in Chinese.
+  const chinese = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, locale: 'zh-CN' });
+  const zhPage = await chinese.newPage();
+  const zhErrors = [];
+  zhPage.on('console', (m) => { if (m.type() === 'error') zhErrors.push(m.text()); });
+  zhPage.on('pageerror', (e) => zhErrors.push(String(e)));
+  await zhPage.goto(server.url('?seed=7'));
+  const zh = await gameState(zhPage).until(onMainScreen);
+  check(zh.language === 'ChineseSimplified' && zhErrors.length === 0,
+        `a zh-CN browser boots the game in ${zh.language} with no console error ${zhErrors.join(' | ')}`);
 } catch (e) {
   check(false, `the session ran to its end (${e.message.split('\n')[0]})`);
 } finally {
