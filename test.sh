@@ -25,7 +25,8 @@ status=0
 build build/release
 (cd build/release && ctest --output-on-failure -j "$jobs") || status=1
 
-# The sanitizer build needs only what the tests run.
+# The sanitizer build needs only what the tests run. Its programs carry their
+# own runtime defaults too (scripts/sanitizer_options.cpp); these add to them.
 build build/asan -DSLABWAY_SANITIZE=ON -DSLABWAY_BENCH=OFF -DSLABWAY_TOOLS=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp

@@ -2,6 +2,9 @@
 //
 //   config_server [--host 127.0.0.1] [--port 8080] [--delay SECONDS] KEY=FILE ...
 //
+// --port 0 takes a free port; the line "config_server: serving http://HOST:PORT/config and /events"
+// on stderr says which.
+//
 // GET /config answers {"KEY": "<text of FILE>", ...}, the files read afresh on every request;
 // POST /events prints every uploaded event as one JSON line. Point the game at it in the
 // data folder's services.json:
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (port <= 0 || port > 65535 || delay < 0) return Usage();
+  if (port < 0 || port > 65535 || delay < 0) return Usage();
 
   httplib::Server server;
   const auto wait = [delay] { std::this_thread::sleep_for(std::chrono::duration<double>(delay)); };
@@ -78,10 +81,11 @@ int main(int argc, char** argv) {
       std::printf("(the game dropped %d events for room)\n", batch.value("dropped", 0));
     std::fflush(stdout);
   });
-  std::fprintf(stderr, "config_server: serving http://%s:%d/config and /events\n", host.c_str(), port);
-  if (!server.listen(host, port)) {
+  const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  if (bound <= 0) {
     std::fprintf(stderr, "config_server: cannot listen on %s:%d\n", host.c_str(), port);
     return 1;
   }
-  return 0;
+  std::fprintf(stderr, "config_server: serving http://%s:%d/config and /events\n", host.c_str(), bound);
+  return server.listen_after_bind() ? 0 : 1;
 }

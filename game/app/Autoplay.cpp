@@ -53,6 +53,8 @@ void Autoplay::Update() {
       finishing_ = jumped_ = sank_ = ended_ = false;
       tileAtJump_ = 0;
       upgradeTried_ = false;
+      continueTried_ = false;
+      continues_ = 0;
       bricksAtStart_ = car->BrickSum;
       gatesAtStart_ = static_cast<int>(manager->itemScripts.size());
       return;
@@ -86,15 +88,28 @@ void Autoplay::Update() {
     return;
   }
   if (!car->IsPlay && !car->Isend && !car->IsJump) {
-    // Out of bricks: the continue screen offers a rewarded ad; the bot gives
-    // the run up once the refusal shows.
+    // Out of bricks: the continue screen offers a rewarded ad. The bot takes
+    // it once per stall when one is ready, and gives the run up once the
+    // refusal shows.
     UIBase* offer = GlobalCanvas::Instance()->FindUI<UIBase>("ContinueUI", UILayer::Middle);
-    engine::Transform* no = offer ? offer->GetTransform().Find("NoBut") : nullptr;
+    if (!offer || !offer->Object().ActiveInHierarchy()) return;
+    LetGo();
+    engine::Transform* go = offer->GetTransform().Find("ContinueBut");
+    if (!continueTried_ && go && AdsCenter::Instance()->IsLoaded()) {
+      continueTried_ = true;
+      Tap(GlobalCanvas::Instance()->WidgetScreenCenter(go->Object()));
+      return;
+    }
+    engine::Transform* no = offer->GetTransform().Find("NoBut");
     if (no && no->Object().ActiveInHierarchy()) {
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(no->Object()));
       EndRun("stalled");
     }
     return;
+  }
+  if (continueTried_) {  // the ad paid: the car drives on
+    continueTried_ = false;
+    ++continues_;
   }
   if (car->IsPlay) Steer();
 }
@@ -227,11 +242,14 @@ void Autoplay::EndRun(const std::string& how) {
   LetGo();
   const bool finished = finishing_;
   if (!finished) gatesLeft_ = static_cast<int>(SceneManger::Instance()->itemScripts.size());
-  char line[200];
-  std::snprintf(line, sizeof line, "run %zu: %s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, coins %d",
-                report.size() + 1, how.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2, bricksAtStart_,
-                finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "", static_cast<int>(GameTools::Level),
-                static_cast<int>(GameTools::Coin));
+  const std::string continued = continues_ == 0   ? ""
+                                : continues_ == 1 ? " after 1 continue"
+                                                  : " after " + std::to_string(continues_) + " continues";
+  char line[240];
+  std::snprintf(line, sizeof line, "run %zu: %s%s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, coins %d",
+                report.size() + 1, how.c_str(), continued.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2,
+                bricksAtStart_, finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "",
+                static_cast<int>(GameTools::Level), static_cast<int>(GameTools::Coin));
   report.emplace_back(line);
   std::printf("%s\n", line);
   std::fflush(stdout);

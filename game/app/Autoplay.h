@@ -14,8 +14,9 @@ class ItemScript;
 /// every pair, watches the finish and writes one line per run saying how it
 /// ended. When the coins do not buy the initial-brick upgrade and a rewarded ad
 /// is ready, it takes the upgrade for an ad once per visit of the main screen;
-/// it watches rewarded ads to their end and closes every ad with the ad's close
-/// button. Headless play and tests use it.
+/// out of bricks, it takes the continue for an ad when one is ready, else
+/// gives the run up. It watches rewarded ads to their end and closes every ad
+/// with the ad's close button. Headless play and tests use it.
 class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
@@ -49,6 +50,9 @@ class Autoplay : public engine::Component {
   int settle_ = 0;
   int adTapWait_ = 0;
   bool upgradeTried_ = false;
+  /// The continue screen's ad was asked for in this stall.
+  bool continueTried_ = false;
+  int continues_ = 0;
   int bricksAtStart_ = 0;
   int gatesAtStart_ = 0;
   int gatesLeft_ = 0;

@@ -2,8 +2,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "game/ads/AdsCenter.h"
 #include "game/app/AssetCheck.h"
 #include "game/level/SceneManger.h"
+#include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
 
 void ContinueUI::Init() {
@@ -30,10 +32,15 @@ void ContinueUI::Close() {
   UIBase::Close();
 }
 
-// The continue is paid for by a rewarded ad, whose reward runs
-// Player.Continue() and closes the screen. The game has no ad to show, so the
-// press does nothing, as it does whenever no rewarded ad is ready.
-void ContinueUI::OnContinueBut() {}
+// The continue is paid for by a rewarded ad: its reward lets the car drive on
+// with the bricks it had before the gate. With no ad ready the press does
+// nothing and both buttons stay.
+void ContinueUI::OnContinueBut() {
+  AdsCenter::Instance()->PlayReward([this] {
+    if (Player* car = SceneManger::Instance()->Player) car->Continue();
+    Close();
+  });
+}
 
 void ContinueUI::OnNoBut() {
   SceneManger::Instance()->RenItem();

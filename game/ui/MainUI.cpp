@@ -112,8 +112,6 @@ void MainUI::OnGoldIncomeBut() {
     AddIncomeCoin();
   } else {
     AdsCenter::Instance()->PlayReward([this] { AddIncomeCoin(); });
-    // The press raised the price: show it while the ad (if any) plays.
-    ButUpdata();
   }
 }
 

@@ -83,14 +83,8 @@ void LocalAdNetwork::Advance(float dt) {
   }
   if (showing_) {
     showing_->seconds += dt;
-    if (showing_->format == Format::Rewarded && !showing_->rewardSent && showing_->seconds >= settings_.video_seconds) {
-      showing_->rewardSent = true;
-      if (settings_.reward_on_completion) {
-        Note("reward", showing_->adUnitId);
-        for (int i = settings_.duplicate_rewards ? 2 : 1; i > 0; --i)
-          Rewarded.RewardReceived.Raise(showing_->adUnitId, Reward{"coins", 1});
-      }
-    }
+    if (showing_->format == Format::Rewarded && showing_->seconds >= settings_.video_seconds)
+      showing_->watched = true;
   }
 }
 
@@ -104,6 +98,11 @@ void LocalAdNetwork::CloseAd() {
   const ShownAd shown = *showing_;
   showing_.reset();
   units_[shown.adUnitId].state = UnitState::Idle;
+  if (shown.watched && settings_.reward_on_completion) {
+    Note("reward", shown.adUnitId);
+    for (int i = settings_.duplicate_rewards ? 2 : 1; i > 0; --i)
+      Rewarded.RewardReceived.Raise(shown.adUnitId, Reward{"coins", 1});
+  }
   Note("hidden", shown.adUnitId);
   EventsOf(shown.format).Hidden.Raise(shown.adUnitId);
 }

@@ -16,6 +16,12 @@ namespace platform::adsdk {
 /// settings say, on game time (the game calls Advance every frame), and
 /// keeps the state the game draws: the ad on screen, the banners, the
 /// debugger and the last events.
+///
+/// A full-screen ad has the phone's screen to itself, and the game under it
+/// gets what the ad did once the player is back: a watched video's reward
+/// comes when its ad is closed, just before Hidden. (The game keeps running
+/// under the overlay; a reward paid while the ad still covers it would set a
+/// continued car driving where nobody can steer it.)
 class LocalAdNetwork : public MediationSdk {
  public:
   enum class Format { Rewarded, Interstitial };
@@ -31,7 +37,7 @@ class LocalAdNetwork : public MediationSdk {
     std::string adUnitId;
     Format format = Format::Rewarded;
     float seconds = 0.0f;  // on screen so far
-    bool rewardSent = false;
+    bool watched = false;  // a rewarded video ran to its end
   };
   struct Banner {
     BannerPosition position = BannerPosition::BottomCenter;
@@ -44,7 +50,7 @@ class LocalAdNetwork : public MediationSdk {
   static constexpr int kNotReady = -24;
   static constexpr int kDisplayFailed = -23;
   static constexpr int kNotInitialized = -5;
-  static constexpr std::size_t kEventsKept = 8;
+  static constexpr std::size_t kEventsKept = 16;
 
   /// `seed` drives fills and failures unless the settings carry their own.
   LocalAdNetwork(LocalNetworkSettings settings, std::uint64_t seed);
@@ -72,8 +78,9 @@ class LocalAdNetwork : public MediationSdk {
   bool CloseButtonShown() const { return showing_ && showing_->seconds >= settings_.close_after_seconds; }
   /// Seconds of the rewarded video still to watch (0 once watched or for an interstitial).
   float SecondsToReward() const;
-  /// The overlay's close button: the ad goes away (Hidden follows). A
-  /// rewarded ad closed before its end has paid nothing.
+  /// The overlay's close button: the ad goes away. A rewarded video watched
+  /// to its end raises RewardReceived, then Hidden follows; one closed
+  /// earlier pays nothing.
   void CloseAd();
 
   const std::map<std::string, Unit>& Units() const { return units_; }

@@ -133,10 +133,10 @@ void Analytics::StartUploading() {
   LogEvent("session_start");
   const ServiceSettings settings = ServiceSettings::Read(dataFolder_);
   if (settings.analyticsUrl.empty()) return;
-#ifdef __EMSCRIPTEN__
-  engine::Log::Warning("analytics: the browser build does not upload; events stay in " + queue_.File().string());
-  return;
-#endif
+  if (!HttpSession::Available()) {
+    engine::Log::Info("analytics: this build has no HTTP client; events stay in " + queue_.File().string());
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (!stopping_) uploader_ = std::thread([this] { UploadLoop(); });
 }
@@ -145,7 +145,7 @@ void Analytics::UploadLoop() {
   const ServiceSettings settings = ServiceSettings::Read(dataFolder_);
   const auto url = HttpUrl::Parse(settings.analyticsUrl);
   if (!url) {
-    engine::Log::Error("analytics: \"analytics_url\" is not an http:// or https:// URL with a host; events stay in " +
+    engine::Log::Error(std::string("analytics: \"analytics_url\" is not ") + HttpUrl::kAccepted + "; events stay in " +
                        queue_.File().string());
     return;
   }

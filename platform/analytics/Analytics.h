@@ -24,8 +24,9 @@ std::string_view DependencyStatusName(DependencyStatus status);
 
 /// Analytics: events with text parameters, kept in a queue in <data folder>/analytics first. With an
 /// "analytics_url" in services.json they are posted there in batches from a background thread,
-/// retried with a doubling wait while the collector fails; without one they stay in the queue file.
-/// The service is available once its queue can be written. Any thread.
+/// retried with a doubling wait while the collector fails; without one, or in a build without an
+/// HTTP client, they stay in the queue file. The service is available once its queue can be written.
+/// Any thread.
 class Analytics {
  public:
   static constexpr std::string_view kFolder = "analytics";

@@ -38,15 +38,22 @@ struct HttpUrl {
   std::string target;  // /path?query, "/" when empty
   /// Safe to log: no query (it may carry a token) and no user info.
   std::string ForLog() const;
-  /// nullopt unless the scheme is http or https and a host is given.
+  /// nullopt unless the scheme is http or https and a host is given. A user name or password in the
+  /// URL is refused: it would travel in the clear in logs and settings; a server wants a token instead.
   static std::optional<HttpUrl> Parse(const std::string& url);
+  /// What Parse accepts, for a message about a URL it refused.
+  static constexpr const char* kAccepted = "an http:// or https:// URL with a host and no user name or password";
 };
 
 /// Blocking HTTP(S) requests for a service worker thread. Stop() from any thread aborts the
 /// request in flight and makes every later one fail at once, so a worker can be joined promptly.
-/// Redirects are not followed; HTTPS verifies the server's certificate against the system's CAs.
+/// Redirects are not followed; HTTPS verifies the server's certificate and host name against the
+/// system's CAs. A build without an HTTP client (SLABWAY_HTTP off) fails every request at once.
 class HttpSession {
  public:
+  /// False in a build without an HTTP client.
+  static bool Available();
+
   HttpSession();
   ~HttpSession();
   HttpSession(const HttpSession&) = delete;

@@ -31,7 +31,13 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataFolder) {
   std::string text;
   if (!std::filesystem::exists(file) || !ReadWholeFile(file, text)) return settings;
   try {
-    const nlohmann::json json = nlohmann::json::parse(text);
+    nlohmann::json json;
+    try {
+      json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+      // Not e.what(): it quotes what it read, which may be a URL with a token in it.
+      throw std::runtime_error("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    }
     if (!json.is_object()) throw std::runtime_error("expected a JSON object");
     ServiceSettings read;
     for (const auto& [key, value] : json.items()) {

@@ -1,13 +1,19 @@
 #include "platform/common/Worker.h"
 
+#ifndef SLABWAY_SERVICE_THREADS
+#define SLABWAY_SERVICE_THREADS 1
+#endif
+
 namespace platform {
 
-#ifdef __EMSCRIPTEN__
-// The browser build is single-threaded: the worker starts stopped, so every job runs on the caller.
-Worker::Worker() : stopping_(true) {}
-#else
-Worker::Worker() : thread_([this] { Loop(); }) {}
-#endif
+// Without service threads (the web build) a worker is a stopped one from the start: every job runs
+// on the caller, so a task is complete when the call that made it returns.
+Worker::Worker() {
+  if (SLABWAY_SERVICE_THREADS)
+    thread_ = std::thread([this] { Loop(); });
+  else
+    stopping_ = true;
+}
 
 void Worker::Post(std::function<void()> job) {
   {

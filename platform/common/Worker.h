@@ -10,7 +10,7 @@ namespace platform {
 
 /// One background thread that runs posted jobs in order. Stop() drops what has not started and
 /// joins; after it, Post() runs the job on the caller instead, so a task awaited elsewhere still completes.
-/// The browser build has no threads: there a worker is stopped from the start.
+/// A build without service threads (SLABWAY_HTTP off) runs every job on the caller from the start.
 class Worker {
  public:
   Worker();

@@ -97,7 +97,7 @@ void RemoteConfig::FetchNow() {
     return;
   }
   const auto url = HttpUrl::Parse(settings.remoteConfigUrl);
-  if (!url) return fail("\"remote_config_url\" is not an http:// or https:// URL with a host");
+  if (!url) return fail(std::string("\"remote_config_url\" is not ") + HttpUrl::kAccepted);
   const HttpResponse response = http_.Get(*url, HttpLimits{settings.timeout, kMaxResponseBytes});
   if (response.stopped) {
     std::lock_guard lock(mutex_);

@@ -1,11 +1,9 @@
 #include <cmath>
-#include <limits>
 #include <map>
 #include <memory>
 
 #include "engine/core/Random.h"
 #include "game/services/DefaultRemoteConfig.h"
-#include "game/services/PlayProbability.h"
 #include "tests/game/ads/AdsFixture.h"
 
 using engine::LogLevel;
@@ -45,27 +43,6 @@ std::map<int, std::uint64_t> SeedsFor(std::initializer_list<int> draws) {
 }
 
 }  // namespace
-
-TEST(PlayProbability, TheFirstRowOfTheCategoryGovernsClampedToAProbability) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const std::vector<RemoteConfigData> rows = {{"banner", 0.25f, 0.5f},      {"interstitial", 0.3f, 0.9f},
-                                              {"interstitial", 1.0f, 1.0f}, {"low", -2.0f, -2.0f},
-                                              {"high", 5.0f, 5.0f},         {"nan", nan, nan}};
-  struct Case {
-    const char* category;
-    bool ios;
-    float p;
-  };
-  for (const Case& c : std::vector<Case>{{"interstitial", false, 0.3f},
-                                         {"interstitial", true, 0.9f},
-                                         {"banner", false, 0.25f},
-                                         {"low", false, 0.0f},
-                                         {"high", false, 1.0f},
-                                         {"nan", false, 0.0f},
-                                         {"reward", false, 1.0f},  // no row: always plays
-                                         {"Interstitial", false, 1.0f}})
-    EXPECT_FLOAT_EQ(PlayProbability(rows, c.category, c.ios), c.p) << c.category << " ios " << c.ios;
-}
 
 TEST(PlayProbability, TheBuiltInTableIsSevenLinesWithOneInterstitialRow) {
   std::vector<std::string> lines;

@@ -43,43 +43,101 @@ std::unique_ptr<LocalAdNetwork> Network(LocalNetworkSettings settings) {
   return std::make_unique<LocalAdNetwork>(std::move(settings), 5);
 }
 
+// The upgrade cards of the main screen, each with what one grant of it changes.
+struct Upgrade {
+  const char* button;
+  int (*level)();
+  int bricksAfterOne;  // on the car standing at the start
+};
+const Upgrade kUpgrades[] = {
+    {"InitialBrick", [] { return static_cast<int>(GameTools::InitialBrickLevel); }, 2},
+    {"GoldIncome", [] { return static_cast<int>(GameTools::GoldIncomeLevel); }, 1},
+};
+
+// Drives a run until the first gate empties the stack: the continue screen is open.
+UIBase& Stall(GameWorld& world) {
+  testing_support::ClickButton(world, Main(), "PlayBut");
+  Player* car = SceneManger::Instance()->Player;
+  world.Simulate(0.5f);
+  car->AddBrick(-car->BrickSum - 3);  // a gate took the count below zero
+  UIBase* offer = GlobalCanvas::Instance()->FindUI<UIBase>("ContinueUI", UILayer::Middle);
+  EXPECT_TRUE(offer && offer->Object().ActiveSelf());
+  return *offer;
+}
+
 }  // namespace
 
-TEST(AdsInGame, ARewardedUpgradeIsPaidWhenTheVideoIsWatchedToItsEnd) {
+TEST(AdsInGame, AnUpgradeTheCoinsDoNotBuyIsPaidByAVideoWatchedToItsEnd) {
+  for (const Upgrade& upgrade : kUpgrades) {
+    SCOPED_TRACE(upgrade.button);
+    GameWorld world;
+    world.Boot();
+    world.Simulate(3.7f);  // the SDK is ready, the banner is up, both ads are loaded
+    LocalAdScreens* screens = LocalAdScreens::Current();
+    ASSERT_NE(screens, nullptr);
+    EXPECT_TRUE(screens->Banner->ActiveSelf());
+    EXPECT_FALSE(AdsController::Instance()->BannerImage->ActiveSelf());
+    ASSERT_EQ(GameTools::Coin, 0);
+
+    testing_support::ClickButton(world, Main(), upgrade.button);
+    ASSERT_TRUE(screens->Overlay->ActiveInHierarchy());
+    EXPECT_FALSE(screens->OverlayClose->ActiveInHierarchy());
+    testing_support::ClickButton(world, Main(), "PlayBut");  // the ad covers the screen
+    EXPECT_FALSE(SceneManger::Instance()->Player->IsPlay);
+
+    world.Simulate(5.2f);
+    ASSERT_TRUE(screens->OverlayClose->ActiveInHierarchy());
+    EXPECT_EQ(upgrade.level(), 1);  // watched, but the player is not back yet
+    Tap(world, *screens->OverlayClose);
+    EXPECT_FALSE(screens->Overlay->ActiveInHierarchy());
+    EXPECT_EQ(upgrade.level(), 2);
+    EXPECT_EQ(GameTools::Coin, 0);
+    EXPECT_EQ(SceneManger::Instance()->Player->BrickSum, upgrade.bricksAfterOne);
+
+    // The next ad, closed as soon as it lets the player: nothing is paid.
+    world.Simulate(1.2f);  // the next ad has loaded
+    testing_support::ClickButton(world, Main(), upgrade.button);
+    ASSERT_TRUE(screens->Overlay->ActiveInHierarchy());
+    world.Simulate(3.1f);
+    ASSERT_TRUE(screens->OverlayClose->ActiveInHierarchy());
+    Tap(world, *screens->OverlayClose);
+    world.Simulate(3.0f);
+    EXPECT_FALSE(screens->Overlay->ActiveInHierarchy());
+    EXPECT_EQ(upgrade.level(), 2);
+  }
+}
+
+TEST(AdsInGame, AContinueIsPaidByAVideoWatchedToItsEndAndTheCarDrivesOnWithItsBricks) {
   GameWorld world;
   world.Boot();
-  world.Simulate(3.7f);  // the SDK is ready, the banner is up, both ads are loaded
+  world.Simulate(3.7f);
   LocalAdScreens* screens = LocalAdScreens::Current();
-  ASSERT_NE(screens, nullptr);
-  EXPECT_TRUE(screens->Banner->ActiveSelf());
-  EXPECT_FALSE(AdsController::Instance()->BannerImage->ActiveSelf());
-  ASSERT_EQ(GameTools::Coin, 0);
+  Player* car = SceneManger::Instance()->Player;
+  UIBase& offer = Stall(world);
+  const float stoppedAt = car->GetTransform().Position().z;
 
-  testing_support::ClickButton(world, Main(), "InitialBrick");
-  ASSERT_TRUE(screens->Overlay->ActiveInHierarchy());
-  EXPECT_FALSE(screens->OverlayClose->ActiveInHierarchy());
-  testing_support::ClickButton(world, Main(), "PlayBut");  // the ad covers the screen
-  EXPECT_FALSE(SceneManger::Instance()->Player->IsPlay);
-
-  world.Simulate(5.2f);
-  ASSERT_TRUE(screens->OverlayClose->ActiveInHierarchy());
-  Tap(world, *screens->OverlayClose);
-  EXPECT_FALSE(screens->Overlay->ActiveInHierarchy());
-  EXPECT_EQ(GameTools::InitialBrickLevel, 2);
-  EXPECT_EQ(SceneManger::Instance()->Player->BrickSum, 2);
-  EXPECT_EQ(GameTools::InitialBrickCoin, 230);
-
-  // The next ad, closed as soon as it lets the player: nothing is paid.
-  world.Simulate(1.2f);  // the next ad has loaded
-  testing_support::ClickButton(world, Main(), "GoldIncome");
+  // Closed early: no continue, the offer stays with both buttons.
+  testing_support::ClickButton(world, offer, "ContinueBut");
   ASSERT_TRUE(screens->Overlay->ActiveInHierarchy());
   world.Simulate(3.1f);
-  ASSERT_TRUE(screens->OverlayClose->ActiveInHierarchy());
   Tap(world, *screens->OverlayClose);
-  world.Simulate(3.0f);
-  EXPECT_FALSE(screens->Overlay->ActiveInHierarchy());
-  EXPECT_EQ(GameTools::GoldIncomeLevel, 1);
-  EXPECT_FLOAT_EQ(GameTools::GetCoinMultiple, 0.0f);
+  world.Simulate(1.2f);  // the next ad loads
+  EXPECT_FALSE(car->IsPlay);
+  EXPECT_TRUE(offer.Object().ActiveSelf());
+  EXPECT_TRUE(offer.GetTransform().Find("NoBut")->Object().ActiveSelf());
+
+  // Watched: the car stands still under the ad and drives on once the player is back.
+  testing_support::ClickButton(world, offer, "ContinueBut");
+  ASSERT_TRUE(screens->Overlay->ActiveInHierarchy());
+  world.Simulate(5.2f);
+  EXPECT_FALSE(car->IsPlay);
+  EXPECT_FLOAT_EQ(car->GetTransform().Position().z, stoppedAt);
+  Tap(world, *screens->OverlayClose);
+  EXPECT_TRUE(car->IsPlay);
+  EXPECT_EQ(car->BrickSum, 1);  // the count before the gate
+  EXPECT_FALSE(offer.Object().ActiveSelf());
+  world.Simulate(0.5f);
+  EXPECT_GT(car->GetTransform().Position().z, stoppedAt);
 }
 
 TEST(AdsInGame, WithoutFillOrWithFailingDisplaysNothingShowsAndNothingIsPaid) {
@@ -93,18 +151,30 @@ TEST(AdsInGame, WithoutFillOrWithFailingDisplaysNothingShowsAndNothingIsPaid) {
   failing.display_failure_rate = 1.0f;
   for (const Case& c :
        std::vector<Case>{{"no fill", noFill, "当前激励全部广告均无填充"}, {"display failures", failing, "播放失败"}}) {
+    SCOPED_TRACE(c.name);
     engine::LogCapture log;
     GameWorld world(engine::Settings::InMemory(), Network(c.settings));
     world.Boot();
     world.Simulate(3.7f);
-    testing_support::ClickButton(world, Main(), "InitialBrick");
-    for (int i = 0; i < 8 * 60; ++i) {
-      world.Frame();
-      ASSERT_FALSE(LocalAdScreens::Current()->Overlay->ActiveInHierarchy()) << c.name;
+    auto nothingShowsFor = [&](float seconds) {
+      for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        world.Frame();
+        ASSERT_FALSE(LocalAdScreens::Current()->Overlay->ActiveInHierarchy());
+      }
+    };
+    for (const Upgrade& upgrade : kUpgrades) {
+      testing_support::ClickButton(world, Main(), upgrade.button);
+      nothingShowsFor(8.0f);
+      EXPECT_EQ(upgrade.level(), 1) << upgrade.button;
     }
-    EXPECT_EQ(GameTools::InitialBrickLevel, 1) << c.name;
-    EXPECT_EQ(SceneManger::Instance()->Player->BrickSum, 1) << c.name;
-    EXPECT_GE(log.Count(LogLevel::Info, c.line), 1) << c.name;
+    EXPECT_EQ(SceneManger::Instance()->Player->BrickSum, 1);
+
+    UIBase& offer = Stall(world);
+    testing_support::ClickButton(world, offer, "ContinueBut");
+    nothingShowsFor(8.0f);
+    EXPECT_FALSE(SceneManger::Instance()->Player->IsPlay);
+    EXPECT_TRUE(offer.Object().ActiveSelf());
+    EXPECT_GE(log.Count(LogLevel::Info, c.line), 1);
   }
 }
 

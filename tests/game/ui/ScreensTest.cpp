@@ -194,8 +194,13 @@ TEST(BootScreen, LaterLaunchesKeepTheFlagAndTheBannerIsUnderTheTopLayer) {
   EXPECT_EQ(banner->GetTransform().Parent(), GlobalCanvas::Instance()->GetUILayer(UILayer::Top));
 }
 
-TEST_F(BootedGame, RunningOutOfBricksOffersAContinueAndTheRefusalReturnsToTheMainScreen) {
+TEST(ContinueScreen, RunningOutOfBricksOffersAContinueAndTheRefusalReturnsToTheMainScreen) {
+  platform::adsdk::LocalNetworkSettings noFill;  // no rewarded ad is ever ready
+  noFill.fill_rate = 0.0f;
+  GameWorld world(engine::Settings::InMemory(), std::make_unique<platform::adsdk::LocalAdNetwork>(noFill, 1));
+  world.Boot();
   world.Simulate(3.7f);
+  auto Main = [] { return GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); };
   testing_support::ClickButton(world, *Main(), "PlayBut");
   Player* car = SceneManger::Instance()->Player;
   car->AddBrick(-5);  // a gate empties the stack

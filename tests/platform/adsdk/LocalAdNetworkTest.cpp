@@ -68,6 +68,8 @@ TEST(LocalAdNetwork, ByDefaultALoadFillsAfterAboutASecondAndAWatchedVideoPays) {
   EXPECT_TRUE(s.network.CloseButtonShown());
   s.Run(2.0f);
   EXPECT_FLOAT_EQ(s.network.SecondsToReward(), 0.0f);
+  // The game under the ad hears of the reward once the player is back.
+  EXPECT_EQ(s.events.lines, (std::vector<std::string>{"ready", "loaded u"}));
   s.network.CloseAd();
   engine::MainThreadDispatcher::RunPending();
   EXPECT_EQ(s.events.lines, (std::vector<std::string>{"ready", "loaded u", "reward u", "hidden u"}));

@@ -156,3 +156,20 @@ TEST(RemoteConfig, ClosingAbortsAFetchInFlight) {
   // The request would otherwise hold the worker for the 20 s the server waits.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
+
+TEST(RemoteConfig, NoLogLineCarriesATokenOrPasswordOfTheUrl) {
+  for (const std::string settings : {
+           R"({"remote_config_url": "http://127.0.0.1:1/config?token=s3cret"})",  // nothing listens there
+           R"({"remote_config_url": "http://user:s3cret@127.0.0.1:1/config"})",
+           R"({"remote_config_url": "http://127.0.0.1:1/config?token=s3cret)",  // not JSON
+       }) {
+    TempDir dir;
+    dir.Write("services.json", settings);
+    engine::LogCapture log;
+    RemoteConfig service(dir.Path());
+    service.Fetch(std::chrono::seconds(0)).Wait();
+    EXPECT_EQ(service.GetLastFetchStatus(), LastFetchStatus::Failure) << settings;
+    ASSERT_FALSE(log.Lines().empty()) << settings;
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("s3cret"), std::string::npos) << line.text;
+  }
+}
