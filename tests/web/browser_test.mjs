@@ -10,7 +10,7 @@
 
 import { join } from 'node:path';
 
-import { firstFrame, frameRate, gameState, inRun, launchChromium, onMainScreen, phone, phoneContext, servePage }
+import { firstFrame, frameRate, gameState, inRun, launchChromium, onMainScreen, phone, phoneContext, servePage, slow }
   from './web_page.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
@@ -45,6 +45,7 @@ try {
 
   // The boot screen hands over to the main screen, which fills the phone's screen.
   let menu = await until(onMainScreen);
+  const fresh = menu;
   const box = await page.locator('canvas').boundingBox();
   check(errors.length === 0 && box.width === phone.width && box.height === phone.height,
         `the page boots to the main screen with no console error, the game filling the ${phone.width}x${phone.height} ` +
@@ -81,21 +82,24 @@ try {
   console.log(`frame rate in a run: ${fps.toFixed(1)} FPS (target 60), the game's own work ${gameMs.toFixed(1)} ms ` +
               `a frame; screenshots in ${outDir}`);
 
-  // Progress survives a reload. On the main screen a press on the starting-stack
-  // upgrade buys it (the player cannot afford it, so a rewarded ad pays); the
-  // raised level shows as a raised price, which must come back after the reload
-  // with the same coins and level.
-  await page.reload();
+  // Progress survives a reload: the level a whole run earns (played by the game's
+  // bot) and an upgrade bought on the main screen (the player cannot afford the
+  // starting-stack upgrade, so a rewarded ad pays; the raised level shows as a
+  // raised price). Both must come back after a reload, with the same coins.
+  await page.goto(server.url('?seed=7&autoplay'));
+  const played = await until((s) => s.level > 1 && s.screens.includes('MainUI') && !s.screens.includes('BootScreenUI') &&
+                                    s.saved, null, 5 * slow).catch(() => null);
+  await page.goto(server.url('?seed=7'));
   menu = await until(onMainScreen);
   const upgrade = await toPage(menu.brickUpgrade);
   await page.touchscreen.tap(upgrade.x, upgrade.y);
   const bought = await until((s, price) => s.brickPrice !== price && s.saved, menu.brickPrice).catch(() => null);
   await page.reload();
   const reloaded = await until(onMainScreen);
-  check(bought !== null && bought.brickPrice > menu.brickPrice && reloaded.brickPrice === bought.brickPrice &&
-        reloaded.coins === bought.coins && reloaded.level === bought.level,
-        `a reload keeps the progress (brick price ${menu.brickPrice} -> ${bought?.brickPrice} -> ` +
-        `${reloaded.brickPrice} after the reload; coins ${reloaded.coins}, level ${reloaded.level})`);
+  check(played !== null && played.level > fresh.level && menu.level === played.level && bought !== null && bought.brickPrice > menu.brickPrice &&
+        reloaded.brickPrice === bought.brickPrice && reloaded.level === played.level && reloaded.coins === bought.coins,
+        `a reload keeps the progress (level ${fresh.level} -> ${played?.level} after a run, ${reloaded.level} after the reload; ` +
+        `brick price ${menu.brickPrice} -> ${bought?.brickPrice} -> ${reloaded.brickPrice}; coins ${reloaded.coins})`);
   check(errors.length === 0, `no console error in the whole session ${errors.join(' | ')}`);
 
   // The browser's language is the game's: a Chinese phone boots in Chinese.
