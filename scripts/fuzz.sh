@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer programs with clang (build/fuzz) and runs every target for SECONDS
-# (default 60), FUZZ_JOBS at a time (default 4), from its seed corpus (fuzz/CMakeLists.txt).
-# New inputs are kept in build/fuzz/corpus/<target>; an input that crashes, hangs or leaks is
-# written to build/fuzz/findings/<target>/ (add it to fuzz/corpus/<target> once fixed).
+# scripts/fuzz.sh [SECONDS]: builds the libFuzzer programs with clang (build/fuzz) and runs every
+# target for SECONDS (default 60), FUZZ_JOBS at a time (default 4), from its seed corpus
+# (fuzz/CMakeLists.txt). New inputs are kept in build/fuzz/corpus/<target>, so each run goes on
+# from the last; an input that crashes, hangs or leaks is written to build/fuzz/findings/<target>/
+# (add it to fuzz/corpus/<target> once fixed).
+# FUZZ_RUNS=N makes it a check that gives the same answer every time for the same code (./test.sh):
+# each target runs N executions from its seeds alone, with a fixed random seed.
 # Prints one line per target with its executions; exits 1 when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,12 +13,21 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${FUZZ_JOBS:-4}
 build=build/fuzz
+if [ -n "${FUZZ_RUNS:-}" ]; then
+  limit=(-runs="$FUZZ_RUNS" -seed=1)
+  corpus=$(mktemp -d)
+  trap 'rm -rf "$corpus"' EXIT
+else
+  limit=(-max_total_time="$seconds")
+  corpus=$build/corpus
+fi
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; nothing to run" >&2
   exit 2
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+mkdir -p "$build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSLABWAY_FUZZ=ON -DSLABWAY_TESTS=OFF -DSLABWAY_BENCH=OFF -DSLABWAY_TOOLS=OFF >/dev/null
 if ! cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
   tail -40 "$build/build.log" >&2
@@ -23,22 +35,29 @@ if ! cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
 fi
 
 # Inputs larger than these teach a mutator little and slow every execution down.
-declare -A max_len=([template]=65536 [json_records]=16384 [png]=65536 [wav]=65536 [ogg]=65536 [font]=262144)
+declare -A max_len=([template]=65536 [json_records]=16384 [png]=65536 [wav]=65536 [ogg]=65536 [font]=262144 [ad_table]=16384 [remote_values]=16384)
 
 run() {  # run <target> <seed>...
   local target=$1
   shift
-  mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  mkdir -p "$corpus/$target" "$build/findings/$target"
+  # libFuzzer reads folders only: a seed that is one file joins the working corpus.
+  local folders=()
+  for seed in "$@"; do
+    if [ -d "$seed" ]; then folders+=("$seed"); else cp "$seed" "$corpus/$target/"; fi
+  done
   local log="$build/findings/$target.log"
   local status=0
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    "$build/fuzz/fuzz_$target" "${limit[@]}" -timeout=20 -rss_limit_mb=2048 \
     -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
-    "$build/corpus/$target" "$@" >"$log" 2>&1 || status=$?
+    "$corpus/$target" "${folders[@]}" >"$log" 2>&1 || status=$?
   local execs
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if [ $status -eq 0 ]; then
-    printf 'fuzz: %-13s %12s executions in %ss, nothing found\n' "$target" "${execs:-?}" "$seconds"
+    local took
+    took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+    printf 'fuzz: %-13s %12s executions in %ss, nothing found\n' "$target" "${execs:-?}" "${took:-$seconds}"
   else
     printf 'fuzz: %-13s FOUND something after %s executions; see %s\n' "$target" "${execs:-?}" "$log"
     touch "$build/findings/$target.found"
@@ -46,10 +65,16 @@ run() {  # run <target> <seed>...
 }
 
 rm -f "$build"/findings/*.found
-while read -r target seeds; do
-  # shellcheck disable=SC2086  # seeds are paths without spaces, one word each
-  run "$target" $seeds &
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+targets=()
+declare -A seeds=()
+while read -r target seed; do
+  [ -n "${seeds[$target]+set}" ] || targets+=("$target")
+  seeds[$target]+="$seed"$'\n'
 done <"$build/fuzz/targets.txt"
+for target in "${targets[@]}"; do
+  mapfile -t list <<<"${seeds[$target]%$'\n'}"
+  run "$target" "${list[@]}" &
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+done
 wait
 if compgen -G "$build/findings/*.found" >/dev/null; then exit 1; fi

@@ -468,14 +468,18 @@ void GoldIncomeIcon(Canvas& c, float cx, float cy) {
   UpArrow(c, cx + 80, cy + 42, 54, Hex(0x3DDC4A));
 }
 
-void InitialBrickIcon(Canvas& c, float cx, float cy) {
-  const float w = 76, h = 34, gap = 4;
-  const float base = cy + 58;
-  for (int row = 0; row < 3; ++row) {
-    const int count = 3 - row;
+// Bricks stacked in rows of `rows`, `rows` − 1, … 1, centred on cx, standing on `base`.
+void BrickPyramid(Canvas& c, float cx, float base, int rows, float w, float h) {
+  const float gap = 4;
+  for (int row = 0; row < rows; ++row) {
+    const int count = rows - row;
     const float rowWidth = count * w + (count - 1) * gap;
     for (int i = 0; i < count; ++i) Brick(c, cx - rowWidth / 2 + i * (w + gap), base - (row + 1) * h - row * gap, w, h);
   }
+}
+
+void InitialBrickIcon(Canvas& c, float cx, float cy) {
+  BrickPyramid(c, cx, cy + 58, 3, 76, 34);
   // A green "+" badge: more bricks at the start.
   const float bx = cx + 82, by = cy - 50;
   Fill(c, Circle(bx, by, 30), Hex(0x1F6B14));
@@ -496,9 +500,9 @@ Canvas PlayButton() {
   return c;
 }
 
-Canvas Button(bool withVideoBadge) {
+Canvas Button(bool withVideoBadge, Color base = kGreen) {
   Canvas c(360, 120);
-  RaisedButton(c, 12, 8, 348, 98, 34, kGreen, 9);
+  RaisedButton(c, 12, 8, 348, 98, 34, base, 9);
   if (withVideoBadge) {
     const Sdf badge = Circle(58, 53, 30);
     Fill(c, Grow(badge, 4), Shade(kAdPink, 0.45f));
@@ -646,13 +650,18 @@ Canvas SliderFill() {
   return c;
 }
 
-Canvas Panel() {
-  Canvas c(600, 700);
-  const Sdf card = RoundRect(22, 16, 578, 672, 48);
+// The white card of the screens' panels, from y0 to y1; `inside` paints on its face under the inner line.
+void WhiteCard(Canvas& c, const Sdf& card, float y0, float y1, const std::function<void()>& inside = {}) {
   Shadow(c, card, 0, 10, 16, {0, 0, 0, 0.3f});
   Fill(c, Grow(card, 5), Hex(0xC9D9EA));
-  Fill(c, card, Vertical(16, Hex(0xFFFFFF), 672, Hex(0xEEF4FA)));
+  Fill(c, card, Vertical(y0, Hex(0xFFFFFF), y1, Hex(0xEEF4FA)));
+  if (inside) inside();
   Fill(c, Subtract(Grow(card, -10), Grow(card, -13)), Hex(0xDDE8F3));
+}
+
+Canvas Panel() {
+  Canvas c(600, 700);
+  WhiteCard(c, RoundRect(22, 16, 578, 672, 48), 16, 672);
   return c;
 }
 
@@ -687,6 +696,130 @@ Canvas Banner(const Font& font) {
 Canvas White() {
   Canvas c(4, 4);
   Fill(c, RoundRect(-1, -1, 5, 5, 0), {1, 1, 1, 1});
+  return c;
+}
+
+const Color kOrange = Hex(0xFF8A2A);
+const Color kRibbon = Hex(0xFFB22E);
+
+// The end screen's headline: a ribbon with folded tails; the game writes the level on its band.
+Canvas Ribbon() {
+  Canvas c(640, 170);
+  const float top = 24, bottom = 126, tailDrop = 26;
+  auto tail = [&](float sign) {
+    const float x0 = 320 + sign * 250, x1 = 320 + sign * 316, notch = 320 + sign * 290;
+    return Polygon({{x0, top + tailDrop},
+                    {x1, top + tailDrop},
+                    {notch, (top + bottom) / 2 + tailDrop},
+                    {x1, bottom + tailDrop},
+                    {x0, bottom + tailDrop}});
+  };
+  const Sdf band = RoundRect(58, top, 582, bottom, 14);
+  const Sdf tails = Union(tail(-1), tail(1));
+  // The folds where the band turns under into the tails.
+  const Sdf folds = Union(Polygon({{58, bottom - 2}, {98, bottom - 2}, {98, bottom + tailDrop}}),
+                          Polygon({{582, bottom - 2}, {542, bottom - 2}, {542, bottom + tailDrop}}));
+  Shadow(c, Union(band, tails), 0, 8, 8, {0, 0, 0, 0.3f});
+  Fill(c, Grow(tails, 5), Shade(kRibbon, 0.38f));
+  Fill(c, tails, Vertical(top + tailDrop, Shade(kRibbon, 0.78f), bottom + tailDrop, Shade(kRibbon, 0.62f)));
+  Fill(c, folds, Shade(kRibbon, 0.42f));
+  Fill(c, Grow(band, 5), Shade(kRibbon, 0.38f));
+  Fill(c, band, Vertical(top, Tint(kRibbon, 0.35f), bottom, Hex(0xF08A12)));
+  Gloss(c, band, 5, top + 4, top + 46, 0.45f);
+  // Stitching along the band's edges.
+  for (float x = 84; x < 560; x += 22) {
+    Fill(c, Capsule(x, top + 11, x + 10, top + 11, 1.6f), {1, 1, 1, 0.55f});
+    Fill(c, Capsule(x, bottom - 11, x + 10, bottom - 11, 1.6f), Shade(kRibbon, 0.6f));
+  }
+  return c;
+}
+
+// The end screen's result card: a white card with soft rays behind where the tile badge sits.
+Canvas ResultPanel() {
+  Canvas c(560, 400);
+  const Sdf card = RoundRect(18, 14, 542, 382, 44);
+  WhiteCard(c, card, 14, 382, [&] {
+    Fill(c, Intersect(Grow(card, -10), Circle(280, 220, 260)),
+         Radial(280, 220, 220, Hex(0xFFE9A8, 0.85f), Hex(0xFFFFFF, 0.0f)));
+    Rays(c, 280, 220, 230, 16, Hex(0xFFC94A, 0.22f));
+  });
+  return c;
+}
+
+// The tile reached, as the finish zone paints it: a raised pad with a white trim; the game writes "xN".
+Canvas TileBadge() {
+  Canvas c(280, 200);
+  const Sdf pad = RoundRect(22, 18, 258, 160, 30);
+  const Sdf side = Move(pad, 0, 16);
+  Shadow(c, Union(pad, side), 0, 8, 9, {0, 0, 0, 0.3f});
+  Fill(c, Grow(Union(pad, side), 5), Shade(kOrange, 0.42f));
+  Fill(c, side, Shade(kOrange, 0.66f));
+  Fill(c, pad, Vertical(18, Tint(kOrange, 0.3f), 160, kOrange));
+  Fill(c, Subtract(Grow(pad, -10), Grow(pad, -18)), {1, 1, 1, 0.9f});
+  Gloss(c, pad, 20, 30, 80, 0.35f);
+  return c;
+}
+
+// A sticker for the tripled reward: a pink burst with "x3" on it.
+Canvas TimesThree(const Font& font) {
+  Canvas c(130, 130);
+  std::vector<Point> v;
+  for (int i = 0; i < 24; ++i) {
+    const float a = i * std::numbers::pi_v<float> / 12;
+    const float r = i % 2 == 0 ? 58.0f : 50.0f;
+    v.push_back({65 + r * std::cos(a), 65 + r * std::sin(a)});
+  }
+  const Sdf badge = Grow(Polygon(std::move(v)), 2.0f);
+  Shadow(c, badge, 0, 4, 5, {0, 0, 0, 0.3f});
+  Fill(c, Grow(badge, 4), {1, 1, 1, 1});
+  Fill(c, badge, Vertical(8, Tint(kAdPink, 0.3f), 122, Shade(kAdPink, 0.85f)));
+  const Sdf word = Text(font, "x3", 58, 65, 85, c);
+  Fill(c, Grow(word, 6), Shade(kAdPink, 0.4f));
+  Fill(c, word, {1, 1, 1, 1});
+  return c;
+}
+
+// The continue screen's picture: the stack the player keeps, ringed by a turning arrow (it comes
+// back), with the video mark that pays for it.
+Canvas KeepBricks() {
+  Canvas c(380, 320);
+  const float cx = 190, cy = 168;
+  Fill(c, Circle(cx, cy, 150), Radial(cx, cy, 150, Hex(0xBFE6FF, 0.9f), Hex(0xFFFFFF, 0.0f)));
+  Rays(c, cx, cy, 150, 14, Hex(0x7CC4FF, 0.25f));
+
+  // The arrow: most of a ring around the stack, its head pointing on round.
+  const float ringR = 128, ringW = 14;
+  const float gapFrom = -0.9f, gapTo = -0.35f;  // radians: the open part of the ring, upper right
+  const Sdf ring = [=](float x, float y) {
+    const float a = std::atan2(y - cy, x - cx);
+    const float d = std::abs(std::hypot(x - cx, y - cy) - ringR) - ringW / 2;
+    if (a > gapFrom && a < gapTo) {
+      // Past the ring's ends: the distance to the nearer end.
+      auto endDist = [&](float angle) {
+        return std::hypot(x - (cx + ringR * std::cos(angle)), y - (cy + ringR * std::sin(angle))) - ringW / 2;
+      };
+      return std::min(endDist(gapFrom), endDist(gapTo));
+    }
+    return d;
+  };
+  const float ha = gapFrom;  // the ring runs clockwise into the gap; its head sits at that end
+  const float hx = cx + ringR * std::cos(ha), hy = cy + ringR * std::sin(ha);
+  const float tx = -std::sin(ha), ty = std::cos(ha);  // tangent, clockwise on screen
+  const float nx = std::cos(ha), ny = std::sin(ha);
+  const Sdf head = Grow(Polygon({{hx + nx * 24 - tx * 2, hy + ny * 24 - ty * 2},
+                                 {hx + tx * 34, hy + ty * 34},
+                                 {hx - nx * 24 - tx * 2, hy - ny * 24 - ty * 2}}),
+                        2.0f);
+  const Sdf arrow = Union(ring, head);
+  Fill(c, Grow(arrow, 5), Hex(0x1D5FA8));
+  Fill(c, arrow, Vertical(cy - ringR, Hex(0x9BE0FF), cy + ringR, Hex(0x2F9BEA)));
+
+  BrickPyramid(c, cx, cy + 74, 4, 70, 32);
+
+  const float bx = cx + 118, by = cy + 92;
+  Fill(c, Circle(bx, by, 40), {1, 1, 1, 1});
+  Fill(c, Circle(bx, by, 35), Vertical(by - 35, Tint(kAdPink, 0.3f), by + 35, kAdPink));
+  VideoIcon(c, bx + 3, by, 26, {1, 1, 1, 1}, kAdPink);
   return c;
 }
 
@@ -765,6 +898,12 @@ int main(int argc, char** argv) {
   sprites.push_back({"DivideSign", DivideSign()});
   sprites.push_back({"Banner", Banner(font)});
   sprites.push_back({"White", White()});
+  sprites.push_back({"ButtonCollect", Button(false, kBlue)});
+  sprites.push_back({"EndRibbon", Ribbon()});
+  sprites.push_back({"ResultPanel", ResultPanel()});
+  sprites.push_back({"TileBadge", TileBadge()});
+  sprites.push_back({"TimesThree", TimesThree(font)});
+  sprites.push_back({"KeepBricks", KeepBricks()});
 
   for (const Sprite& s : sprites) {
     const std::filesystem::path path = dir / (s.name + ".png");

@@ -73,16 +73,20 @@ void ReadRecord(const nlohmann::json& object, Record& out, const Fields&... fiel
   (one(fields), ...);
 }
 
+/// Parses JSON text; any error, syntax or a number too large for a double (1e400), throws
+/// RecordError("invalid JSON: …").
+inline nlohmann::json ParseRecordJson(std::string_view text) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw RecordError(std::string("invalid JSON: ") + e.what());
+  }
+}
+
 /// Parses `text` as a JSON array of records. Invalid JSON or a bad row throws RecordError.
 template <class Record, class... Fields>
 std::vector<Record> ReadRecordArray(std::string_view text, const Fields&... fields) {
-  nlohmann::json array;
-  try {
-    array = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    // Syntax errors, and numbers too large for a double (1e400).
-    throw RecordError(std::string("invalid JSON: ") + e.what());
-  }
+  const nlohmann::json array = ParseRecordJson(text);
   if (!array.is_array()) throw RecordError("expected a JSON array");
   std::vector<Record> rows;
   rows.reserve(array.size());

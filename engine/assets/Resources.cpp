@@ -2,19 +2,14 @@
 
 #include <stb_image.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 #ifndef SLABWAY_DEFAULT_ASSETS
 #define SLABWAY_DEFAULT_ASSETS "assets"
@@ -117,33 +112,7 @@ bool Resources::Exists(std::string_view resourcePath, std::string_view extension
 }
 
 std::optional<std::string> Resources::ReadFileBytes(const fs::path& file, std::string& why) {
-  // Non-blocking, so that a FIFO or a device in the folder cannot stall the open.
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    why = errno == ENOENT ? "not found" : std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string bytes;
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    why = "not a regular file";
-  } else if (info.st_size > kLargestFile) {
-    why = "larger than " + std::to_string(kLargestFile >> 20) + " MiB";
-  } else {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    if (got < bytes.size()) why = "could not be read whole";
-  }
-  close(fd);
-  if (!why.empty()) return std::nullopt;
-  return bytes;
+  return ReadRegularFile(file, kLargestFile, why);
 }
 
 std::optional<std::string> Resources::ReadBytes(std::string_view path, std::string_view extension) {

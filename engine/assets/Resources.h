@@ -46,7 +46,7 @@ class Resources {
   /// A PNG sprite, decoded to RGBA. Null with an error line when missing or undecodable.
   static const ImageData* LoadImage(std::string_view path);
   /// The most bytes one asset file may hold.
-  static constexpr long long kLargestFile = 64LL << 20;
+  static constexpr std::size_t kLargestFile = std::size_t{64} << 20;
   /// The bytes of a regular file of at most kLargestFile; nullopt with `why` ("not found", "not
   /// a regular file", …) otherwise. A FIFO or a device is refused without blocking.
   static std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std::string& why);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/core/SceneObject.h"
@@ -45,6 +46,7 @@ void Autoplay::Update() {
   SceneManger* manager = SceneManger::Instance();
   Player* car = manager->Player;
   if (!car || Done()) return;
+  ReportProgress();
   if (HandleAds()) return;
 
   if (!driving_) {
@@ -75,16 +77,11 @@ void Autoplay::Update() {
     if (!ended_) {
       if (!WatchFinish()) return;
       ended_ = true;
+      tapped_ = false;
       endWait_ = 0.0f;
       ending_ = FinishEnding();
     }
-    // The bot looks at the result for a moment before it moves on.
-    endWait_ += engine::Time::DeltaTime();
-    if (endWait_ < kEndPause) return;
-    EndRun(ending_);
-    // Until the end screen is in the game, the bot goes back to the main screen as it would.
-    manager->OnEndFX(false);
-    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+    Collect();
     return;
   }
   if (!car->IsPlay && !car->Isend && !car->IsJump) {
@@ -103,7 +100,7 @@ void Autoplay::Update() {
     engine::Transform* no = offer->GetTransform().Find("NoBut");
     if (no && no->Object().ActiveInHierarchy()) {
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(no->Object()));
-      EndRun("stalled");
+      EndRun("stalled", "");
     }
     return;
   }
@@ -112,6 +109,45 @@ void Autoplay::Update() {
     ++continues_;
   }
   if (car->IsPlay) Steer();
+}
+
+void Autoplay::Collect() {
+  // Looked up, not opened: a screen that failed to load is not made (and reported) again.
+  const auto& screens = GlobalCanvas::Instance()->Screens;
+  const auto found = screens.find("EndUI");
+  if (found == screens.end()) return;
+  UIBase* screen = found->second;
+  engine::Transform* collect = screen->GetTransform().Find("But");
+  engine::Transform* video = screen->GetTransform().Find("AdsBut");
+  if (!screen->Object().ActiveSelf()) {
+    // Paid: the screen has closed and the main screen shows the balance.
+    if (!tapped_) return;  // not open yet
+    const int paid = GameTools::Coin - coinsAtEnd_;
+    std::string payout = "collected " + std::to_string(paid);
+    if (paid != 0 && paid == 3 * reward_) payout += " (x3 after a video)";
+    EndRun(ending_, payout);
+    return;
+  }
+  endWait_ += engine::Time::DeltaTime();
+  if (!tapped_) {
+    // The bot looks at the result for a moment before it chooses.
+    if (endWait_ < kEndPause || !collect) return;
+    coinsAtEnd_ = GameTools::Coin;
+    const auto* label = collect->Child(0) ? collect->Child(0)->Object().GetComponent<engine::TextLabel>() : nullptr;
+    reward_ = label ? std::atoi(label->Text().c_str()) : 0;
+    // Every other run it watches a video for three times the reward, when one is ready.
+    const bool watch =
+        report.size() % 2 == 1 && video && video->Object().ActiveInHierarchy() && AdsCenter::Instance()->IsLoaded();
+    Tap(GlobalCanvas::Instance()->WidgetScreenCenter((watch ? video : collect)->Object()));
+    tapped_ = true;
+    endWait_ = 0.0f;
+    return;
+  }
+  // The video did not come (or paid nothing): the bot takes the reward as it is.
+  if (endWait_ >= kEndPause) {
+    Tap(GlobalCanvas::Instance()->WidgetScreenCenter(collect->Object()));
+    endWait_ = 0.0f;
+  }
 }
 
 bool Autoplay::HandleAds() {
@@ -144,6 +180,7 @@ void Autoplay::TapPlay() {
   menuWait_ += engine::Time::DeltaTime();
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
+  if (BuyUpgrade(menu->GetTransform())) return;
   if (!upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
     upgradeTried_ = true;
     if (engine::Transform* upgrade = menu->GetTransform().Find("InitialBrick")) {
@@ -153,6 +190,36 @@ void Autoplay::TapPlay() {
   }
   engine::Transform* play = menu->GetTransform().Find("PlayBut");
   if (play) Tap(GlobalCanvas::Instance()->WidgetScreenCenter(play->Object()));
+}
+
+bool Autoplay::BuyUpgrade(engine::Transform& menu) {
+  const int coin = GameTools::Coin;
+  const int income = GameTools::GoldIncomeCoin;
+  const int bricks = GameTools::InitialBrickCoin;
+  const char* card = nullptr;
+  if (coin >= income && (coin < bricks || income < bricks))
+    card = "GoldIncome";
+  else if (coin >= bricks)
+    card = "InitialBrick";
+  engine::Transform* button = card ? menu.Find(card) : nullptr;
+  if (!button) return false;
+  Tap(GlobalCanvas::Instance()->WidgetScreenCenter(button->Object()));
+  return true;
+}
+
+void Autoplay::ReportProgress() {
+  char line[300];
+  std::snprintf(line, sizeof line,
+                "progress: Coin %d, Level %d, GoldIncomeLevel %d, GoldIncomeCoin %d, GetCoinMultiple %.9g, "
+                "InitialBrickLevel %d, InitialBrickCoin %d",
+                static_cast<int>(GameTools::Coin), static_cast<int>(GameTools::Level),
+                static_cast<int>(GameTools::GoldIncomeLevel), static_cast<int>(GameTools::GoldIncomeCoin),
+                static_cast<double>(GameTools::GetCoinMultiple), static_cast<int>(GameTools::InitialBrickLevel),
+                static_cast<int>(GameTools::InitialBrickCoin));
+  if (progress_ == line) return;
+  progress_ = line;
+  std::printf("%s\n", line);
+  std::fflush(stdout);
 }
 
 void Autoplay::Tap(glm::vec2 where) {
@@ -238,18 +305,20 @@ void Autoplay::LetGo() {
   held_ = false;
 }
 
-void Autoplay::EndRun(const std::string& how) {
+void Autoplay::EndRun(const std::string& how, const std::string& payout) {
   LetGo();
   const bool finished = finishing_;
   if (!finished) gatesLeft_ = static_cast<int>(SceneManger::Instance()->itemScripts.size());
   const std::string continued = continues_ == 0   ? ""
                                 : continues_ == 1 ? " after 1 continue"
                                                   : " after " + std::to_string(continues_) + " continues";
-  char line[240];
-  std::snprintf(line, sizeof line, "run %zu: %s%s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, coins %d",
+  char line[280];
+  std::snprintf(line, sizeof line,
+                "run %zu: %s%s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, %s%scoins %d",
                 report.size() + 1, how.c_str(), continued.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2,
                 bricksAtStart_, finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "",
-                static_cast<int>(GameTools::Level), static_cast<int>(GameTools::Coin));
+                static_cast<int>(GameTools::Level), payout.c_str(), payout.empty() ? "" : ", ",
+                static_cast<int>(GameTools::Coin));
   report.emplace_back(line);
   std::printf("%s\n", line);
   std::fflush(stdout);

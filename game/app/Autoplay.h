@@ -7,16 +7,23 @@
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class Transform;
+}
 class ItemScript;
 
 /// A bot that plays through the pointer only, as a player would: it taps the
 /// play button on the main screen, steers the car through the better gate of
-/// every pair, watches the finish and writes one line per run saying how it
-/// ended. When the coins do not buy the initial-brick upgrade and a rewarded ad
-/// is ready, it takes the upgrade for an ad once per visit of the main screen;
-/// out of bricks, it takes the continue for an ad when one is ready, else
-/// gives the run up. It watches rewarded ads to their end and closes every ad
-/// with the ad's close button. Headless play and tests use it.
+/// every pair, watches the finish, collects on the end screen and writes one
+/// line per run saying how it ended and what it was paid. On the main screen it
+/// first buys every upgrade its coins pay for, the cheaper first; when the
+/// coins do not buy the initial-brick upgrade and a rewarded ad is ready, it
+/// takes the upgrade for an ad once per visit; out of bricks, it takes the
+/// continue for an ad when one is ready, else gives the run up. It watches
+/// rewarded ads to their end and closes every ad with the ad's close button.
+/// Whenever the stored progress differs from what it last wrote, it writes a
+/// "progress:" line with every value: what a restart must find
+/// (scripts/kill9.sh reads them). Headless play and tests use it.
 class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
@@ -28,6 +35,10 @@ class Autoplay : public engine::Component {
   void Update() override;
 
  private:
+  /// The "progress:" line, when the stored progress changed since the last one.
+  void ReportProgress();
+  /// Taps the cheaper upgrade the coins pay for; false when they pay for neither.
+  bool BuyUpgrade(engine::Transform& menu);
   /// True while an ad or the ad debugger covers the screen (the bot deals with it).
   bool HandleAds();
   void TapPlay();
@@ -36,10 +47,14 @@ class Autoplay : public engine::Component {
   void Steer();
   /// Watches the finish run and the jump; true once the run has ended.
   bool WatchFinish();
+  /// The end screen: after a look at the result, the reward as it is, or on every second run
+  /// three times it after a video when one is ready; the run's line once it is paid.
+  void Collect();
   /// How the finish went, as the car shows it at the run's end.
   std::string FinishEnding() const;
   void LetGo();
-  void EndRun(const std::string& how);
+  /// The run's line: how it ended and, from the end screen, what it paid.
+  void EndRun(const std::string& how, const std::string& payout);
   /// The gate of the next armed pair ahead that leaves the car more bricks.
   const ItemScript* BetterGateAhead() const;
 
@@ -63,7 +78,13 @@ class Autoplay : public engine::Component {
   bool sank_ = false;
   bool ended_ = false;
   float endWait_ = 0.0f;
+  /// The end screen's button has been tapped.
+  bool tapped_ = false;
+  /// The reward the end screen offered, and the balance before it was paid.
+  int reward_ = 0;
+  int coinsAtEnd_ = 0;
   std::string ending_;
+  std::string progress_;
   /// The tile reached when the jump began (0: none).
   int tileAtJump_ = 0;
 };

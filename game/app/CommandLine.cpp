@@ -70,6 +70,9 @@ const std::vector<Flag>& Flags() {
          c.runs = static_cast<int>(n);
          return true;
        }},
+      {"--stats", nullptr,
+       "--autoplay: after every run a line with the process's resident memory and the run's frame times",
+       [](CommandLine& c, const std::string&) { return c.stats = true; }},
       {"--mute", nullptr, "play without sound", [](CommandLine& c, const std::string&) { return c.mute = true; }},
       {"--lang", "en|zh", "play in this language instead of the device's",
        [](CommandLine& c, const std::string& v) {

@@ -21,6 +21,7 @@ struct CommandLine {
   bool demoRun = false;       // start a run at once, without the screens
   bool autoplay = false;      // a bot plays through the pointer
   int runs = 1;               // autoplay: runs to play
+  bool stats = false;         // autoplay: memory and frame times after every run
   bool mute = false;          // no sound device, even when there is one
   std::string language;       // "en" or "zh"; empty: the device's
   bool dev = false;           // a development build: the ad debugger shows

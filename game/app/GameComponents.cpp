@@ -15,6 +15,7 @@
 #include "game/player/Player.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/ContinueUI.h"
+#include "game/ui/EndUI.h"
 #include "game/ui/MainUI.h"
 
 namespace {
@@ -45,4 +46,5 @@ void RegisterAllComponents() {
   RegisterPlain<BootScreenUI>("BootScreenUI");
   RegisterPlain<MainUI>("MainUI");
   RegisterPlain<ContinueUI>("ContinueUI");
+  RegisterPlain<EndUI>("EndUI");
 }

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +81,50 @@ bool RunHeadless(GameSession& session, float seconds) {
   return true;
 }
 
+// The process's resident memory in MiB, or -1 where /proc cannot tell.
+double ResidentMiB() {
+  long pages = -1, resident = -1;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
+    std::fclose(statm);
+  }
+  return resident < 0 ? -1.0 : static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// One line for a finished run: memory, and the wall time its frames took (sorted here).
+void PrintRunStats(size_t run, std::vector<double>& frameMs) {
+  if (frameMs.empty()) return;
+  std::sort(frameMs.begin(), frameMs.end());
+  const auto at = [&](double share) {
+    return frameMs[static_cast<size_t>(share * static_cast<double>(frameMs.size() - 1))];
+  };
+  std::printf("stats: run %zu: rss %.1f MiB, %zu frames, frame median %.3f ms, p99 %.3f ms, max %.3f ms\n", run,
+              ResidentMiB(), frameMs.size(), at(0.5), at(0.99), frameMs.back());
+  std::fflush(stdout);
+  frameMs.clear();
+}
+
+// Autoplayed runs until the bot has played them all; false once an asset turned out broken.
+bool RunAutoplay(GameSession& session, Autoplay& bot, const CommandLine& options) {
+  using Clock = std::chrono::steady_clock;
+  // A run lasts well under a minute; the cap only stops a bot that got stuck.
+  const double cap = 90.0 * options.runs + 10.0;
+  std::vector<double> frameMs;
+  frameMs.reserve(8192);
+  size_t reported = 0;
+  while (!bot.Done() && engine::Time::SinceStart() < cap) {
+    const auto start = Clock::now();
+    if (!session.RunFrame(kHeadlessFrameTime)) return false;
+    if (!options.stats) continue;
+    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (bot.report.size() > reported) PrintRunStats(reported = bot.report.size(), frameMs);
+  }
+  if (!bot.Done())
+    std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time\n", bot.report.size(),
+                 options.runs, cap);
+  return true;
+}
+
 int Play(GameSession& session, engine::Window& window) {
   using Clock = std::chrono::steady_clock;
   session.AttachRenderer(window.Dialect());
@@ -152,15 +199,8 @@ int main(int argc, char** argv) {
   }
 
   if (bot) {
-    // A run lasts well under a minute; the cap only stops a bot that got stuck.
-    const float cap = 90.0f * static_cast<float>(options->runs) + 10.0f;
-    while (!bot->Done() && engine::Time::SinceStart() < cap)
-      if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
-    if (!bot->Done()) {
-      std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time\n", bot->report.size(),
-                   options->runs, cap);
-      return 1;
-    }
+    if (!RunAutoplay(session, *bot, *options)) return kBrokenAssets;
+    if (!bot->Done()) return 1;
   } else {
     if (!RunHeadless(session, options->seconds)) return kBrokenAssets;
   }

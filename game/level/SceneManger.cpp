@@ -17,6 +17,7 @@
 #include "game/level/ItemScript.h"
 #include "game/level/ObjectPool.h"
 #include "game/player/Player.h"
+#include "game/ui/GlobalCanvas.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ void SceneManger::OpenEndUI() {
   Player->IsPlay = false;
   Player->Isend = false;
   BrickStart = 0;
+  // The end screen takes the reward from the tile reached as it opens: before the tile is cleared.
+  GlobalCanvas::Instance()->OpenUI("EndUI", UILayer::Middle);
   PlayGotoEndItem();
   RenItem();
   endValue = nullptr;

@@ -28,15 +28,7 @@ RemoteConfigJson ReadTable(const nlohmann::json& object) {
 
 }  // namespace
 
-RemoteConfigJson ReadRemoteConfigJson(std::string_view text) {
-  nlohmann::json object;
-  try {
-    object = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw engine::RecordError(std::string("invalid JSON: ") + e.what());
-  }
-  return ReadTable(object);
-}
+RemoteConfigJson ReadRemoteConfigJson(std::string_view text) { return ReadTable(engine::ParseRecordJson(text)); }
 
 std::unique_ptr<AdvertisementData> LoadAdvertisementData() {
   const nlohmann::json* asset = engine::Resources::LoadJson("AdvertisementData");

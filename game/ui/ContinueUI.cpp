@@ -19,6 +19,8 @@ void ContinueUI::Init() {
 void ContinueUI::Open() {
   Object().SetActive(true);
   if (NoBut) NoBut->Object().SetActive(false);
+  // A second stall soon after a continue waits its own full second for the refusal.
+  CancelInvoke("NoButTrue");
   Invoke("NoButTrue", 1.0f, [this] { NoButTrue(); });
   UIBase::Open();
 }

@@ -17,19 +17,6 @@
 
 namespace {
 
-// The label on the first child of `path`.
-engine::TextLabel* FirstChildLabel(engine::Transform& root, const char* path, const std::string& file) {
-  engine::Transform* t = AssetCheck::FindObject(root, path, file);
-  if (!t) return nullptr;
-  engine::Transform* first = t->Child(0);
-  if (!first) AssetCheck::Missing(file, std::string("\"") + path + "\" has no child (the label)");
-  return first ? AssetCheck::Find<engine::TextLabel>(*first, "", file) : nullptr;
-}
-
-void SetText(engine::TextLabel* label, const std::string& text) {
-  if (label) label->SetText(text);
-}
-
 // One upgrade card: ad mode hides the price and shows the "watch an ad" picture.
 void ShowUpgrade(engine::Button* button, engine::TextLabel* price, int coin, int cost, const char* paidSprite,
                  const char* adSprite) {
@@ -59,7 +46,7 @@ void MainUI::Init() {
   const std::string file = TemplateFile();
   PlayBut = AssetCheck::Find<engine::Button>(root, "PlayBut", file);
   if (PlayBut) PlayBut->AddClickHandler([this] { Close(); });
-  TextLevel = FirstChildLabel(root, "Level", file);
+  TextLevel = FirstChildLabel("Level");
   GoldIncomeBut = AssetCheck::Find<engine::Button>(root, "GoldIncome", file);
   if (GoldIncomeBut) GoldIncomeBut->AddClickHandler([this] { OnGoldIncomeBut(); });
   GoldIncomeCoinText = AssetCheck::Find<engine::TextLabel>(root, "GoldIncome/Coin", file);
@@ -68,7 +55,7 @@ void MainUI::Init() {
   if (InitialBrickBut) InitialBrickBut->AddClickHandler([this] { OnInitialBrickBut(); });
   InitialBrickCoinText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Coin", file);
   InitialBrickLevelText = AssetCheck::Find<engine::TextLabel>(root, "InitialBrick/Level", file);
-  CoinText = FirstChildLabel(root, "Coin", file);
+  CoinText = FirstChildLabel("Coin");
   if (engine::Transform* note = root.Find("SaveNote")) SaveNote = &note->Object();
 }
 
@@ -116,6 +103,8 @@ void MainUI::OnGoldIncomeBut() {
 }
 
 void MainUI::AddIncomeCoin() {
+  // A grant paid by an ad comes after the press's batch: the bonus and the level are one step too.
+  const engine::Settings::Batch grant(engine::Settings::Current());
   GameTools::GetCoinMultiple = GameTools::GetCoinMultiple + 0.05f;
   GameTools::GoldIncomeLevel += 1;
   ButUpdata();

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/TextLabel.h"
 #include "game/app/AssetCheck.h"
 #include "game/app/BrinGameManager.h"
 
@@ -12,6 +13,23 @@ void UIBase::Init() {
 }
 
 std::string UIBase::TemplateFile() const { return "Prefabs/UI/" + Object().Name() + ".json"; }
+
+engine::TextLabel* UIBase::FirstChildLabel(std::string_view path) {
+  const std::string file = TemplateFile();
+  engine::Transform* t = AssetCheck::FindObject(GetTransform(), path, file);
+  if (!t) return nullptr;
+  engine::Transform* first = t->Child(0);
+  auto* label = first ? first->Object().GetComponent<engine::TextLabel>() : nullptr;
+  if (!label)
+    AssetCheck::Missing(file, std::string(first ? "the first child of \"" : "\"")
+                                  .append(path)
+                                  .append(first ? "\" has no TextLabel (the label)" : "\" has no child (the label)"));
+  return label;
+}
+
+void UIBase::SetText(engine::TextLabel* label, const std::string& text) {
+  if (label) label->SetText(text);
+}
 
 void UIBase::Open() { SetTriggerVisible(true); }
 void UIBase::Close() { SetTriggerVisible(false); }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Sprite.h"
@@ -9,6 +10,7 @@
 namespace engine {
 class Button;
 class CanvasGroup;
+class TextLabel;
 }  // namespace engine
 
 /// The base of every screen: its input gate (the group on the screen's own
@@ -36,6 +38,11 @@ class UIBase : public engine::Component {
  protected:
   /// The file of the screen's template ("Prefabs/UI/" + its name + ".json"), for error lines.
   std::string TemplateFile() const;
+  /// The label on the first child of the object at `path` of the screen, or null after
+  /// reporting what is missing.
+  engine::TextLabel* FirstChildLabel(std::string_view path);
+  /// Sets the text of a label the screen may lack (null: nothing).
+  static void SetText(engine::TextLabel* label, const std::string& text);
 
   engine::CanvasGroup* canvasGroup = nullptr;
 };

@@ -1,12 +1,11 @@
 #include "platform/adsdk/LocalNetworkSettings.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace platform::adsdk {
 namespace {
@@ -64,11 +63,12 @@ LocalNetworkSettings LocalNetworkSettings::Parse(const std::string& text, const 
 }
 
 LocalNetworkSettings LocalNetworkSettings::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string());
+  std::string why;
+  const auto text = engine::ReadRegularFile(file, kLargestFile, why);
+  if (text) return Parse(*text, file.string());
+  if (why != "not found")
+    engine::Log::Error("adsdk: " + file.string() + ": " + why + "; the local ad network uses its defaults");
+  return {};
 }
 
 }  // namespace platform::adsdk

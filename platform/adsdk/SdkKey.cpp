@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace platform::adsdk {
 namespace {
@@ -36,12 +37,14 @@ bool IsWellFormedSdkKey(std::string_view key) {
 std::string ReadSdkKey(const std::filesystem::path& dataDir) {
   if (const char* fromEnvironment = std::getenv(kSdkKeyVariable); fromEnvironment && *fromEnvironment)
     return Trimmed(fromEnvironment);
-  if (std::ifstream in(dataDir / kSdkKeyFileName, std::ios::binary); in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Trimmed(text.str());
-  }
-  return std::string(kDevelopmentKey);
+  const std::filesystem::path file = dataDir / kSdkKeyFileName;
+  std::string why;
+  // A key with a line break or two fits in far less.
+  if (auto text = engine::ReadRegularFile(file, 4096, why)) return Trimmed(std::move(*text));
+  if (why == "not found") return std::string(kDevelopmentKey);
+  // The file is there to set a key: starting with another one would hide the mistake.
+  engine::Log::Error("adsdk: " + file.string() + ": " + why + "; the ad SDK has no key and does not start");
+  return {};
 }
 
 std::string_view DevelopmentSdkKey() { return kDevelopmentKey; }

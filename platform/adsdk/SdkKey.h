@@ -20,7 +20,9 @@ bool IsWellFormedSdkKey(std::string_view key);
 
 /// The key as configured for a game whose data folder is `dataDir`
 /// (surrounding white space trimmed). A malformed key is passed on as it is:
-/// the SDK refuses it when it starts.
+/// the SDK refuses it when it starts. A key file that cannot be read (not a
+/// regular file, larger than a key file can be) is an error line naming it
+/// and gives the empty key.
 std::string ReadSdkKey(const std::filesystem::path& dataDir);
 
 /// The key that works with the local network only.

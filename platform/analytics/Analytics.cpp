@@ -85,7 +85,7 @@ DependencyStatus Analytics::Check(bool fix) {
   if (fix) {
     std::string error;
     if (!queue_.Open(error)) {
-      engine::Log::Warning("analytics: " + error);
+      engine::Log::Error("analytics: " + error);
       return DependencyStatus::UnavailablePermission;
     }
     return DependencyStatus::Available;

@@ -1,14 +1,19 @@
 #include "platform/analytics/EventQueue.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "platform/common/ServiceSettings.h"
 
 namespace platform {
@@ -25,10 +30,30 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// The id of a line that is an event: a JSON object with a text "id", nested no deeper than the
+// game's events are. Other lines (torn by a power cut, or edited by hand) are not events.
 std::string IdOf(const std::string& line) {
-  const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-  if (!event.is_object() || !event.contains("id") || !event["id"].is_string()) return {};
+  constexpr int kDeepest = 4;
+  bool tooDeep = false;
+  const nlohmann::json event = nlohmann::json::parse(
+      line,
+      [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        tooDeep = tooDeep || depth > kDeepest;
+        return !tooDeep;
+      },
+      false);
+  if (tooDeep || !event.is_object() || !event.contains("id") || !event["id"].is_string()) return {};
   return event["id"].get<std::string>();
+}
+
+// A count as the queue writes it: digits only (a line break after them is fine), within 64 bits.
+std::optional<uint64_t> Count(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  uint64_t count = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, count);
+  if (error != std::errc() || text.empty() || text.front() == '-' || stop != end) return std::nullopt;
+  return count;
 }
 
 }  // namespace
@@ -45,14 +70,45 @@ bool EventQueue::Open(std::string& error) {
   if (fd_ >= 0) return true;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    error = "cannot write " + file_.string() + ": " + std::strerror(errno);
+  struct stat info {};
+  std::string why;
+  if (::stat(file_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+  } else {
+    // Non-blocking, so that a FIFO put in the file's place meanwhile cannot stall the open either.
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd_ < 0) {
+      error = "cannot write " + file_.string() + ": " + std::strerror(errno);
+      return false;
+    }
+    if (::fstat(fd_, &info) != 0)
+      why = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+      why = "not a regular file";
+    else if (static_cast<unsigned long long>(info.st_size) > kLargestFile)
+      why = "larger than " + std::to_string(kLargestFile >> 20) + " MiB, far more than the queue ever holds";
+  }
+  if (!why.empty()) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    error = file_.string() + ": " + why + "; nothing is logged until it is moved away";
     return false;
   }
-  size_ = ReadLines().size();
-  std::string text;
-  if (ReadWholeFile(folder_ / kDroppedFile, text)) dropped_ = std::strtoull(text.c_str(), nullptr, 10);
+  size_t skipped = 0;
+  size_ = ReadLines(&skipped).size();
+  if (skipped > 0)
+    engine::Log::Warning("analytics: " + file_.string() + ": skipped " + std::to_string(skipped) +
+                         " lines that are not events (torn by a power cut, or edited)");
+  const std::filesystem::path droppedFile = folder_ / kDroppedFile;
+  const auto text = engine::ReadRegularFile(droppedFile, 64, why);
+  if (text) {
+    if (auto count = Count(*text))
+      dropped_ = *count;
+    else
+      engine::Log::Error("analytics: " + droppedFile.string() + " does not hold a count; counting from 0");
+  } else if (why != "not found") {
+    engine::Log::Error("analytics: " + droppedFile.string() + ": " + why + "; counting from 0");
+  }
   return true;
 }
 
@@ -61,13 +117,18 @@ bool EventQueue::IsOpen() const {
   return fd_ >= 0;
 }
 
-std::vector<std::string> EventQueue::ReadLines() const {
+std::vector<std::string> EventQueue::ReadLines(size_t* skipped) const {
   std::vector<std::string> lines;
-  std::string text;
-  if (!ReadWholeFile(file_, text)) return lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!IdOf(line).empty()) lines.push_back(std::move(line));
+  std::string why;
+  const auto text = engine::ReadRegularFile(file_, kLargestFile, why);
+  if (!text) return lines;
+  std::istringstream in(*text);
+  for (std::string line; std::getline(in, line);) {
+    if (!IdOf(line).empty())
+      lines.push_back(std::move(line));
+    else if (skipped && !line.empty())
+      ++*skipped;
+  }
   return lines;
 }
 

@@ -19,19 +19,23 @@ class EventQueue {
  public:
   static constexpr const char* kEventsFile = "events.jsonl";
   static constexpr const char* kDroppedFile = "dropped.txt";
+  /// A queue file larger than this was not written by the queue (its events are far smaller):
+  /// Open refuses it rather than read it.
+  static constexpr size_t kLargestFile = size_t{32} << 20;
 
   EventQueue(std::filesystem::path folder, size_t capacity);
   ~EventQueue();
   EventQueue(const EventQueue&) = delete;
   EventQueue& operator=(const EventQueue&) = delete;
 
-  /// Creates the folder and opens the file for appending. False, with `error` set, when it cannot be written.
+  /// Creates the folder and opens the file for appending. False, with `error` set, when it cannot be
+  /// written or is not a queue file (not a regular file, larger than kLargestFile).
   bool Open(std::string& error);
   bool IsOpen() const;
   /// `event` must carry a text "id". False (error line) when the line could not be written.
   bool Append(const nlohmann::json& event);
-  /// Up to `count` events, oldest first. Lines that are not JSON objects (a line torn by a power
-  /// cut) are skipped.
+  /// Up to `count` events, oldest first. Lines that are not events (a line torn by a power cut, a
+  /// JSON object without a text "id", one nested deeper than events are) are skipped.
   std::vector<nlohmann::json> Oldest(size_t count) const;
   /// Removes the events with these ids (sent ones), wherever they are now.
   void Remove(const std::set<std::string>& ids);
@@ -44,7 +48,8 @@ class EventQueue {
   const std::filesystem::path& File() const { return file_; }
 
  private:
-  std::vector<std::string> ReadLines() const;
+  /// The lines that are events; counts the others in `skipped` when given.
+  std::vector<std::string> ReadLines(size_t* skipped = nullptr) const;
   bool Rewrite(const std::vector<std::string>& lines);
   void StoreDropped();
 

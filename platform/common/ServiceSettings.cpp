@@ -6,12 +6,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <mutex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace platform {
 namespace {
@@ -28,12 +29,16 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataFolder) {
   ServiceSettings settings;
   if (dataFolder.empty()) return settings;
   const std::filesystem::path file = dataFolder / kFileName;
-  std::string text;
-  if (!std::filesystem::exists(file) || !ReadWholeFile(file, text)) return settings;
+  std::string why;
+  const auto text = engine::ReadRegularFile(file, kLargestFile, why);
   try {
+    if (!text) {
+      if (why == "not found") return settings;
+      throw std::runtime_error(why);
+    }
     nlohmann::json json;
     try {
-      json = nlohmann::json::parse(text);
+      json = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
       // Not e.what(): it quotes what it read, which may be a URL with a token in it.
       throw std::runtime_error("not valid JSON (at byte " + std::to_string(e.byte) + ")");
@@ -52,8 +57,13 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataFolder) {
     }
     return read;
   } catch (const std::exception& e) {
-    engine::Log::Error("services: " + file.string() + ": " + e.what() +
-                       "; the services stay offline until it is fixed");
+    // Both services read the file; the player sees its problem once.
+    static std::mutex reportedMutex;
+    static std::set<std::string> reported;
+    const std::string line =
+        "services: " + file.string() + ": " + e.what() + "; the services stay offline until it is fixed";
+    std::lock_guard lock(reportedMutex);
+    if (reported.insert(line).second) engine::Log::Error(line);
     return settings;
   }
 }
@@ -87,15 +97,6 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view tex
     return false;
   }
   return true;
-}
-
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
 }
 
 }  // namespace platform

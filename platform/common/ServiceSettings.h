@@ -13,6 +13,8 @@ namespace platform {
 /// Every key is optional. No URL means the service stays offline.
 struct ServiceSettings {
   static constexpr std::string_view kFileName = "services.json";
+  /// A larger file is refused unread: what it holds fits in a few hundred bytes.
+  static constexpr size_t kLargestFile = 64 * 1024;
 
   std::string remoteConfigUrl;
   std::string analyticsUrl;
@@ -22,15 +24,13 @@ struct ServiceSettings {
   std::chrono::milliseconds retryDelay{2000};
 
   /// The defaults when `dataFolder` is empty or the file is missing; a file that cannot be read as
-  /// the object above gives the defaults with an error line naming the file and the problem.
+  /// the object above (not a regular file, too large, malformed) gives the defaults with an error
+  /// line naming the file and the problem, once per process however often it is read.
   static ServiceSettings Read(const std::filesystem::path& dataFolder);
 };
 
 /// Writes `text` to `file` through a temporary file in the same folder and a rename, so a kill leaves
 /// either the old or the new content. Creates the folder. False with `error` set on failure.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error);
-
-/// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text);
 
 }  // namespace platform

@@ -19,6 +19,10 @@ DesktopHaptics::~DesktopHaptics() { Release(); }
 bool DesktopHaptics::OpenController() {
   if (!subsystemTried_) {
     subsystemTried_ = true;
+    // Game controllers start SDL's events, which would take SIGINT and SIGTERM over and turn them
+    // into quit events that only a window reads: a headless game could then not be stopped. A
+    // window, made earlier, has already let SDL handle them (and reads those events).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     subsystemReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   if (!subsystemReady_) return false;

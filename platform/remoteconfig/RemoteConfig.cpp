@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "platform/common/DefaultInstance.h"
 #include "platform/common/ServiceSettings.h"
 
@@ -11,19 +12,18 @@ namespace {
 
 constexpr std::string_view kTag = "remoteconfig: ";
 
-// A JSON object whose every value is text, or nullopt.
-std::optional<std::map<std::string, std::string, std::less<>>> TextValues(std::string_view text) {
+}  // namespace
+
+std::optional<RemoteConfig::Values> RemoteConfig::TextValues(std::string_view text) {
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
-  std::map<std::string, std::string, std::less<>> values;
+  Values values;
   for (const auto& [key, value] : json.items()) {
     if (!value.is_string()) return std::nullopt;
     values.emplace(key, value.get<std::string>());
   }
   return values;
 }
-
-}  // namespace
 
 RemoteConfig& RemoteConfig::Default() { return DefaultInstance<RemoteConfig>::Get(); }
 void RemoteConfig::OpenDefault(const std::filesystem::path& dataFolder) {
@@ -45,12 +45,15 @@ void RemoteConfig::Shutdown() {
 }
 
 void RemoteConfig::LoadActivated() {
-  if (dataFolder_.empty() || !std::filesystem::exists(ActivatedFile())) return;
-  std::string text;
-  auto values = ReadWholeFile(ActivatedFile(), text) ? TextValues(text) : std::nullopt;
+  if (dataFolder_.empty()) return;
+  std::string why;
+  const auto text = engine::ReadRegularFile(ActivatedFile(), kLargestActivatedFile, why);
+  if (!text && why == "not found") return;
+  auto values = text ? TextValues(*text) : std::nullopt;
   if (!values) {
-    engine::Log::Error(std::string(kTag) + ActivatedFile().string() +
-                       ": not a JSON object of text values; the defaults are in force until the next activation");
+    engine::Log::Error(std::string(kTag) + ActivatedFile().string() + ": " +
+                       (text ? "not a JSON object of text values" : why) +
+                       "; the defaults are in force until the next activation");
     return;
   }
   activated_ = std::move(*values);

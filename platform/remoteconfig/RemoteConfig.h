@@ -27,6 +27,8 @@ class RemoteConfig {
   /// Under the data folder.
   static constexpr std::string_view kActivatedFile = "remoteconfig/activated.json";
   static constexpr size_t kMaxResponseBytes = 64 * 1024;
+  /// The kept values come from one response; escaping can at most make them six times longer.
+  static constexpr size_t kLargestActivatedFile = 6 * kMaxResponseBytes + 1024;
 
   /// The process's instance. Without OpenDefault it has no data folder: offline, nothing kept.
   static RemoteConfig& Default();
@@ -41,6 +43,11 @@ class RemoteConfig {
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
 
+  using Values = std::map<std::string, std::string, std::less<>>;
+  /// The values of a JSON object whose every value is text (a server's reply, the kept file), or
+  /// nullopt for anything else.
+  static std::optional<Values> TextValues(std::string_view text);
+
   Task<> SetDefaults(std::map<std::string, std::string> defaults);
   /// Completes when the fetch has succeeded or failed (see GetLastFetchStatus). A successful fetch
   /// younger than `cacheExpiration` is reused without asking the server; zero always asks.
@@ -53,7 +60,6 @@ class RemoteConfig {
   void Shutdown();
 
  private:
-  using Values = std::map<std::string, std::string, std::less<>>;
   void FetchNow();
   void LoadActivated();
   std::filesystem::path ActivatedFile() const { return dataFolder_ / kActivatedFile; }

@@ -20,6 +20,12 @@ void LocalHttpServer::Start() {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!http.is_running() && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // is_running() turns true before the server makes its pool of worker threads; one answered
+  // request (a 404 for a path no test serves) means the pool is there, so a test that counts the
+  // process's threads sees the server's all along.
+  httplib::Client probe("127.0.0.1", port_);
+  probe.set_connection_timeout(std::chrono::seconds(10));
+  probe.Get("/local-http-server-is-up");
 }
 
 std::string LocalHttpServer::Url(const std::string& path) const {

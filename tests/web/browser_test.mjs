@@ -82,10 +82,10 @@ try {
   console.log(`frame rate in a run: ${fps.toFixed(1)} FPS (target 60), the game's own work ${gameMs.toFixed(1)} ms ` +
               `a frame; screenshots in ${outDir}`);
 
-  // Progress survives a reload: the level a whole run earns (played by the game's
-  // bot) and an upgrade bought on the main screen (the player cannot afford the
-  // starting-stack upgrade, so a rewarded ad pays; the raised level shows as a
-  // raised price). Both must come back after a reload, with the same coins.
+  // Progress survives a reload: the level and the coins a whole run earns (the
+  // game's bot plays it and collects on the end screen) and an upgrade bought on
+  // the main screen (the raised level shows as a raised price). All must come
+  // back after a reload.
   await page.goto(server.url('?seed=7&autoplay'));
   const played = await until((s) => s.level > 1 && s.screens.includes('MainUI') && !s.screens.includes('BootScreenUI') &&
                                     s.saved, null, 5 * slow).catch(() => null);
@@ -96,10 +96,11 @@ try {
   const bought = await until((s, price) => s.brickPrice !== price && s.saved, menu.brickPrice).catch(() => null);
   await page.reload();
   const reloaded = await until(onMainScreen);
-  check(played !== null && played.level > fresh.level && menu.level === played.level && bought !== null && bought.brickPrice > menu.brickPrice &&
+  check(played !== null && played.level > fresh.level && played.coins > fresh.coins && menu.level === played.level && bought !== null && bought.brickPrice > menu.brickPrice &&
         reloaded.brickPrice === bought.brickPrice && reloaded.level === played.level && reloaded.coins === bought.coins,
         `a reload keeps the progress (level ${fresh.level} -> ${played?.level} after a run, ${reloaded.level} after the reload; ` +
-        `brick price ${menu.brickPrice} -> ${bought?.brickPrice} -> ${reloaded.brickPrice}; coins ${reloaded.coins})`);
+        `brick price ${menu.brickPrice} -> ${bought?.brickPrice} -> ${reloaded.brickPrice}; coins ${fresh.coins} -> ` +
+        `${played?.coins} after the run, ${bought?.coins} after the upgrade, ${reloaded.coins} after the reload)`);
   check(errors.length === 0, `no console error in the whole session ${errors.join(' | ')}`);
 
   // The browser's language is the game's: a Chinese phone boots in Chinese.

@@ -16,7 +16,6 @@
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/adsdk/RecordingAdSdk.h"
 #include "platform/adsdk/SdkKey.h"
-#include "tests/support/ScriptedPointer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
@@ -25,19 +24,11 @@ using engine::LogLevel;
 using platform::adsdk::LocalAdNetwork;
 using platform::adsdk::LocalNetworkSettings;
 using testing_support::GameWorld;
+using testing_support::Tap;
 
 namespace {
 
 MainUI& Main() { return *GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); }
-
-// A tap where the player sees `widget`, through the real pointer.
-void Tap(GameWorld& world, engine::SceneObject& widget) {
-  testing_support::ScriptedPointer finger;
-  finger.Press(GlobalCanvas::Instance()->WidgetScreenCenter(widget));
-  world.Frame();
-  finger.Release();
-  world.Frame();
-}
 
 std::unique_ptr<LocalAdNetwork> Network(LocalNetworkSettings settings) {
   return std::make_unique<LocalAdNetwork>(std::move(settings), 5);

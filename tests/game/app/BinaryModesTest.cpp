@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
+#include "RunLine.h"
 #include "RunSlabway.h"
 #include "engine/settings/Settings.h"
 #include "tests/support/TempDir.h"
@@ -65,11 +66,27 @@ TEST(BinaryModes, HeadlessStillRunsWithoutGl) {
   EXPECT_NE(run.output.find("slabway: ran 30 frames"), std::string::npos) << run.output;
 }
 
+// Once the car has passed gates (whose pulses open the game controllers) a headless game still
+// stops when asked to: timeout(1) sends SIGTERM after 3 s, and SIGKILL only 20 s later.
+TEST(BinaryModes, AHeadlessGameStopsOnSigterm) {
+  testing_support::TempDir dir;
+  const std::string command = "timeout -k 20 3 " SLABWAY_BINARY
+                              " --headless --autoplay --runs 1000 --mute --data-dir " +
+                              dir.Path().string() + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 124);  // 137: it took the SIGKILL
+}
+
 TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   testing_support::TempDir dir;
   const Outcome first = Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 3", dir);
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find(" at the finish, level 2, coins "), std::string::npos) << first.output;
+  const RunLine run = RunLine::First(first.output);
+  ASSERT_TRUE(run.found && run.atFinish) << first.output;
+  EXPECT_EQ(run.level, 2) << first.output;
+  EXPECT_GT(run.collected, 0) << first.output;
+  EXPECT_EQ(run.coins, run.collected) << first.output;
 
   // The first launch stored "IsOnceOpenGame"; a second launch on the same folder reads it back.
   const Outcome second = Slabway("-u DISPLAY", "--headless --seconds 4 --mute", dir);
@@ -77,4 +94,5 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   auto store = engine::Settings::Open(dir.Path());
   EXPECT_EQ(store->GetInt("IsOnceOpenGame", 0), 1);
   EXPECT_EQ(store->GetInt("Level", 1), 2);  // the run reached a tile
+  EXPECT_EQ(store->GetInt("Coin", 0), run.collected);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RunLine.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/game/BrokenCopy.h"
 
@@ -89,6 +90,14 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
       {"Prefabs/UI/MainUI", "GoldIncome", "Button"},
       {"Prefabs/UI/MainUI", "GoldIncome/Coin", ""},
       {"Prefabs/UI/MainUI", "InitialBrick/Level", "TextLabel"},
+      {"Prefabs/UI/EndUI", "", "EndUI"},
+      {"Prefabs/UI/EndUI", "", "CanvasGroup"},
+      {"Prefabs/UI/EndUI", "But", ""},
+      {"Prefabs/UI/EndUI", "AdsBut", "Button"},
+      {"Prefabs/UI/EndUI", "But/Label", "TextLabel"},
+      {"Prefabs/UI/EndUI", "AdsBut/Label", ""},  // its first child is then the coin, without a label
+      {"Prefabs/UI/EndUI", "Result/Reached/Tile/Text", "", 0},
+      {"Prefabs/UI/EndUI", "Result/Missed", "", 0},
       {"Prefabs/Back/Brick", "", "Brick"},
       {"Prefabs/Back/Brick", "", "HingeJoint"},
       {"Prefabs/Back/Brick", "", "RigidBody"},
@@ -108,13 +117,10 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
     ASSERT_EQ(run.errors.size(), 1u) << run.output;
     EXPECT_NE(run.errors[0].find(file), std::string::npos) << run.output;
     if (c.exitCode == 0) {
-      // Every pair passed and the run ended past the finish line.
-      const size_t at = run.output.find("gates taken ");
-      int taken = -1, pairs = -2;
-      ASSERT_NE(at, std::string::npos) << run.output;
-      EXPECT_EQ(std::sscanf(run.output.c_str() + at, "gates taken %d of %d pairs", &taken, &pairs), 2);
-      EXPECT_EQ(taken, pairs) << run.output;
-      EXPECT_NE(run.output.find(" at the finish,", at), std::string::npos) << run.output;
+      // Every pair passed, the run ended past the finish line and the end screen paid.
+      const RunLine line = RunLine::First(run.output);
+      EXPECT_TRUE(line.atFinish && line.gatesTaken == line.pairs && line.pairs > 0 && line.collected >= 0)
+          << run.output;
     }
   }
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "RunSlabway.h"
 #include "engine/settings/DataFolderLock.h"
 #include "tests/support/TempDir.h"
@@ -124,6 +126,74 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
     EXPECT_EQ(LinesWith(outcome.output, c.line), 1) << outcome.output;
     EXPECT_EQ(LinesWith(outcome.output, "alc_cleanup"), 0) << outcome.output;
+  }
+}
+
+// The files of the data folder that a player or a developer can put there or damage: each is one
+// line naming it, and the game plays on with that feature at its defaults or off.
+TEST(HostileFiles, DataFolderFilesAreOneLineEachAndTheGamePlaysOn) {
+  const auto fifo = [](const char* file) {
+    return [file](const testing_support::TempDir& dir) {
+      fs::create_directories((dir.Path() / file).parent_path());
+      mkfifo((dir.Path() / file).c_str(), 0644);
+    };
+  };
+  const auto huge = [](const char* file) {  // a sparse gigabyte: nothing may read it whole
+    return [file](const testing_support::TempDir& dir) {
+      dir.Write(file, "");
+      fs::resize_file(dir.Path() / file, 1LL << 30);
+    };
+  };
+  const auto text = [](const char* file, std::string content) {
+    return [file, content](const testing_support::TempDir& dir) { dir.Write(file, content); };
+  };
+  const auto table = [](const std::string& rows) {  // the interstitial probabilities as kept remotely
+    return nlohmann::json({{"advertisement", rows}}).dump();
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const testing_support::TempDir&)> damage;  // in the data folder
+    std::string line;                                             // the one line, in part
+  };
+  const std::vector<Case> cases = {
+      {"ad network: malformed", text("ad_network.json", "{\"fill_rate\": "), "ad_network.json is not a JSON object"},
+      {"ad network: a FIFO", fifo("ad_network.json"), "ad_network.json: not a regular file"},
+      {"ad network: huge", huge("ad_network.json"), "ad_network.json: larger than 64 KiB"},
+      {"ad network: a wrong type", text("ad_network.json", R"({"fill_rate": "all"})"),
+       "\"fill_rate\" must be a number"},
+      {"SDK key: a FIFO", fifo("ad_sdk_key"), "ad_sdk_key: not a regular file"},
+      {"SDK key: huge", huge("ad_sdk_key"), "ad_sdk_key: larger than 4 KiB"},
+      {"SDK key: not a key", text("ad_sdk_key", "hunter2\n"), "the SDK key must be 86 letters"},
+      {"services: malformed", text("services.json", R"({"remote_config_url": 5)"), "services.json: not valid JSON (at byte 24)"},
+      {"services: a FIFO", fifo("services.json"), "services.json: not a regular file"},
+      {"services: huge", huge("services.json"), "services.json: larger than 64 KiB"},
+      {"services: a wrong type", text("services.json", R"({"timeout_seconds": "5"})"),
+       "services.json: \"timeout_seconds\" must be a number"},
+      {"activated values: malformed", text("remoteconfig/activated.json", "{\"advertisement\": "),
+       "activated.json: not a JSON object of text values"},
+      {"activated values: a FIFO", fifo("remoteconfig/activated.json"), "activated.json: not a regular file"},
+      {"activated values: huge", huge("remoteconfig/activated.json"), "activated.json: larger than"},
+      {"activated values: a wrong type", text("remoteconfig/activated.json", R"({"advertisement": 5})"),
+       "activated.json: not a JSON object of text values"},
+      {"probabilities: a wrong type", text("remoteconfig/activated.json", table(R"([{"Category": 5}])")),
+       "\"advertisement\" is not a table of rows"},
+      {"probabilities: too large for a double",
+       text("remoteconfig/activated.json", table(R"([{"Category": "interstitial", "gailv_android": 1e400}])")),
+       "\"advertisement\" is not a table of rows (invalid JSON"},
+      {"event queue: a FIFO", fifo("analytics/events.jsonl"), "events.jsonl: not a regular file"},
+      {"event queue: huge", huge("analytics/events.jsonl"), "events.jsonl: larger than 32 MiB"},
+      {"event queue: lines that are not events",
+       text("analytics/events.jsonl", "garbage\n{\"id\": 5}\n{\"id\": \"x\", \"params\": " + Nested(100000) + "}\n"),
+       "events.jsonl: skipped 3 lines that are not events"},
+      {"dropped count: not a count", text("analytics/dropped.txt", "-5"), "dropped.txt does not hold a count"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    c.damage(dir);
+    const Outcome outcome = Slabway("", "--headless --seconds 4 --mute", dir);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(LinesWith(outcome.output, c.line), 1) << outcome.output;
   }
 }
 

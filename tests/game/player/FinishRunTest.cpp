@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -20,12 +22,19 @@
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
 
 using testing_support::GameWorld;
 
 namespace {
+
+std::unique_ptr<platform::adsdk::LocalAdNetwork> NoAds() {
+  platform::adsdk::LocalNetworkSettings noFill;
+  noFill.fill_rate = 0.0f;
+  return std::make_unique<platform::adsdk::LocalAdNetwork>(noFill, GameWorld::kSeed);
+}
 
 // The game booted and a run started from the play button; the car is then put
 // just before the finish trigger with a chosen count.
@@ -42,18 +51,24 @@ class FinishRun : public ::testing::Test {
     ASSERT_TRUE(car->IsPlay);
   }
 
-  // Ends this run where it is and starts the next from the main screen.
+  // Ends this run where it is, collects on the end screen and starts the next from the main screen.
   void NextRun() {
     // Whatever is still under way ends (a cast ends the run 3 s later); thrown bricks may still
     // lie on the last tile when the next run arms it.
     world.Simulate(3.5f);
     if (Counter().ActiveSelf()) manager->OpenEndUI();
-    manager->OnEndFX(false);
-    GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+    testing_support::ClickButton(world, *GlobalCanvas::Instance()->FindUI<UIBase>("EndUI", UILayer::Middle), "But");
     world.Frame();
     testing_support::ClickButton(world, *GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle),
                                  "PlayBut");
     ASSERT_TRUE(car->IsPlay);
+  }
+
+  // Runs frames while `keepOn` holds, for at most `seconds`.
+  template <class Condition>
+  void RunWhile(Condition keepOn, float seconds = 20.0f, float dt = GameWorld::kFrame) {
+    const float until = engine::Time::SinceStart() + seconds;
+    while (keepOn() && engine::Time::SinceStart() < until) world.Frame(dt);
   }
 
   // Puts the car just before the finish with `bricks` and drives until the finish run starts.
@@ -91,7 +106,8 @@ class FinishRun : public ::testing::Test {
   float CarZ() const { return car->GetTransform().Position().z; }
   float TileZ(int n) const { return manager->pointEnd.z + 232.0f * n; }
 
-  GameWorld world;
+  // No ad fills: an interstitial at the end screen would cover its buttons.
+  GameWorld world{engine::Settings::InMemory(), NoAds()};
   SceneManger* manager = nullptr;
   Player* car = nullptr;
 };
@@ -124,7 +140,8 @@ TEST_F(FinishRun, EveryRunLaysTheSameZoneOutAgainAndEachTileFiresOncePerRun) {
     // 200 bricks reach tile 5 before the jump; each tile reached replaces the last.
     EnterFinish(200);
     std::vector<int> reached;
-    while (Counter().ActiveSelf() && engine::Time::SinceStart() < 60.0f) {
+    for (const float until = engine::Time::SinceStart() + 20.0f;
+         Counter().ActiveSelf() && engine::Time::SinceStart() < until;) {
       world.Frame();
       if (const EndSceneItem* tile = manager->EndValue(); tile && (reached.empty() || reached.back() != tile->Value))
         reached.push_back(tile->Value);
@@ -158,7 +175,7 @@ TEST_F(FinishRun, EachBrickPaysForAboutFiveAndAHalfUnitsOfBridge) {
     if (c.bricks == 10) NextRun();
     EnterFinish(c.bricks);
     const float z0 = CarZ(), t0 = engine::Time::SinceStart();
-    while (car->Isend) world.Frame();
+    RunWhile([&] { return car->Isend; });
     ASSERT_TRUE(car->IsJump);
     EXPECT_NEAR(CarZ() - z0, c.distance, 0.05f * c.distance + 6.0f) << c.bricks;
     EXPECT_NEAR(engine::Time::SinceStart() - t0, c.seconds, 0.15f) << c.bricks;
@@ -191,11 +208,13 @@ TEST_F(FinishRun, NoTileIsSkippedAtTopSpeedFromTwentyTo240FramesASecond) {
     if (fps != 20.0f) NextRun();
     EnterFinish(3000, 1.0f / fps);
     std::vector<int> reached;
-    while (car->Isend) {
-      world.Frame(1.0f / fps);
-      const EndSceneItem* tile = manager->EndValue();
-      if (tile && (reached.empty() || reached.back() != tile->Value)) reached.push_back(tile->Value);
-    }
+    RunWhile(
+        [&] {
+          const EndSceneItem* tile = manager->EndValue();
+          if (tile && (reached.empty() || reached.back() != tile->Value)) reached.push_back(tile->Value);
+          return car->Isend;
+        },
+        20.0f, 1.0f / fps);
     EXPECT_EQ(reached, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << fps << " FPS";
   }
 }
@@ -220,14 +239,16 @@ TEST_F(FinishRun, TheJumpEndsOnATileByTheLastTileOrInTheWater) {
     SCOPED_TRACE(c.name);
     if (&c != cases) NextRun();
     const int level = GameTools::Level;
+    engine::LogCapture log;  // each opening of the end screen asks for an interstitial
     EnterFinish(c.bricks);
     if (c.landBeyondTile1 != 0) {
-      while (!manager->EndValue()) world.Frame();
+      RunWhile([&] { return !manager->EndValue(); });
+      ASSERT_NE(manager->EndValue(), nullptr);
       // The last brick goes where the jump then ends the given distance beyond tile 1.
       car->GetTransform().SetPosition({0, 0, TileZ(1) + c.landBeyondTile1 - 100.0f});
       car->AddBrick(-car->BrickSum);
     }
-    while (car->Isend) world.Frame();
+    RunWhile([&] { return car->Isend; });
     ASSERT_TRUE(car->IsJump);
     const bool ended = RunToEnd(1.6f);
     EXPECT_EQ(ended, !c.sinks);
@@ -246,18 +267,21 @@ TEST_F(FinishRun, TheJumpEndsOnATileByTheLastTileOrInTheWater) {
     world.Simulate(4.0f);  // nothing of the jump is left to end the run again
     EXPECT_EQ(car->GetTransform().Position(), end);
     EXPECT_EQ(GameTools::Level, level + (c.tile ? 1 : 0));
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "PlayAds:interstitial"), 1);
   }
 }
 
 TEST_F(FinishRun, TheTenthTileThrowsEveryBrickAndTheRunEndsThreeSecondsLater) {
   const int level = GameTools::Level;
+  engine::LogCapture log;  // each opening of the end screen asks for an interstitial
   EnterFinish(2000);
   std::vector<Brick*> stacked;
-  while (car->Isend) {
+  RunWhile([&] {
+    if (!car->Isend) return false;  // what the cast found on the car
     stacked.clear();
     for (const auto& column : car->bricks) stacked.insert(stacked.end(), column.begin(), column.end());
-    world.Frame();
-  }
+    return true;
+  });
   ASSERT_FALSE(car->IsJump);
   ASSERT_EQ(manager->EndValue()->Value, 10);
   const int shown = static_cast<int>(stacked.size());
@@ -286,6 +310,7 @@ TEST_F(FinishRun, TheTenthTileThrowsEveryBrickAndTheRunEndsThreeSecondsLater) {
   EXPECT_FLOAT_EQ(CarZ(), TileZ(10));
 
   world.Simulate(2.1f);  // 5 s after the throw
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "PlayAds:interstitial"), 1);
   for (Brick* brick : stacked) {
     EXPECT_FALSE(brick->Object().ActiveSelf());
     EXPECT_TRUE(brick->MainRigidbody->IsKinematic());

@@ -194,35 +194,6 @@ TEST(BootScreen, LaterLaunchesKeepTheFlagAndTheBannerIsUnderTheTopLayer) {
   EXPECT_EQ(banner->GetTransform().Parent(), GlobalCanvas::Instance()->GetUILayer(UILayer::Top));
 }
 
-TEST(ContinueScreen, RunningOutOfBricksOffersAContinueAndTheRefusalReturnsToTheMainScreen) {
-  platform::adsdk::LocalNetworkSettings noFill;  // no rewarded ad is ever ready
-  noFill.fill_rate = 0.0f;
-  GameWorld world(engine::Settings::InMemory(), std::make_unique<platform::adsdk::LocalAdNetwork>(noFill, 1));
-  world.Boot();
-  world.Simulate(3.7f);
-  auto Main = [] { return GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); };
-  testing_support::ClickButton(world, *Main(), "PlayBut");
-  Player* car = SceneManger::Instance()->Player;
-  car->AddBrick(-5);  // a gate empties the stack
-  auto* screen = GlobalCanvas::Instance()->FindUI<UIBase>("ContinueUI", UILayer::Middle);
-  ASSERT_NE(screen, nullptr);
-  EXPECT_TRUE(screen->Object().ActiveSelf());
-  EXPECT_FALSE(car->IsPlay);
-  engine::Transform* no = screen->GetTransform().Find("NoBut");
-  EXPECT_FALSE(no->Object().ActiveSelf());                      // the refusal waits a second
-  testing_support::ClickButton(world, *screen, "ContinueBut");  // no ad ready: nothing happens
-  EXPECT_TRUE(screen->Object().ActiveSelf());
-  world.Simulate(1.0f);
-  EXPECT_TRUE(no->Object().ActiveSelf());
-
-  testing_support::ClickButton(world, *screen, "NoBut");
-  EXPECT_FALSE(screen->Object().ActiveSelf());
-  EXPECT_TRUE(SceneManger::Instance()->itemScripts.empty());  // the run's gates are gone
-  EXPECT_TRUE(Main()->Object().ActiveSelf());
-  EXPECT_EQ(car->GetTransform().Position(), SceneManger::Instance()->pointStart);
-  EXPECT_EQ(car->BrickSum, 1);  // the starting stack again
-}
-
 // The continue screen first opens in the middle of a run: a broken one stops the
 // game there (one error line naming its file) and nothing crashes while it does.
 TEST(BrokenContinueScreen, ARunThatStallsStopsTheGameWithOneErrorLine) {

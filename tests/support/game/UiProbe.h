@@ -5,8 +5,10 @@
 
 namespace testing_support {
 
-/// Taps the widget at `path` under `screen` through the real pointer path: a
+/// Taps `widget` where the player sees it, through the real pointer path: a
 /// press and a release at its centre on the screen, one frame each.
+void Tap(GameWorld& world, const engine::SceneObject& widget);
+/// Taps the widget at `path` under `screen`, as Tap does.
 void ClickButton(GameWorld& world, UIBase& screen, const char* path);
 
 }  // namespace testing_support

@@ -1,0 +1,154 @@
+// Photographs the screens a player meets around a run, for judging their art together: the main
+// screen, the continue screen, the end screen with a tile reached and with none, and the main screen
+// after the payout. The game runs headless at 1/60 s frames (seed 1, no ads, no sound); the car is
+// put before the finish with a chosen stack, so each ending comes in seconds.
+//
+//   screen_tour <out dir> [--assets DIR]
+//
+// Draws offscreen (EGL, no display needed) and writes <out dir>/<shot>.png.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/ContextError.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Screen.h"
+#include "engine/settings/Settings.h"
+#include "game/app/GameSession.h"
+#include "game/level/SceneManger.h"
+#include "game/player/Player.h"
+#include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Tour {
+ public:
+  Tour(GameSession& session, engine::OffscreenContext& context, std::filesystem::path out)
+      : session_(session), context_(context), out_(std::move(out)) {}
+
+  bool Run() {
+    if (!Wait(3.8f)) return false;
+    if (!Shot("main")) return false;
+
+    // A gate empties the stack on the track.
+    if (!Tap("MainUI", "PlayBut") || !Wait(1.0f)) return false;
+    Car().AddBrick(-Car().BrickSum - 3);
+    if (!Wait(1.2f) || !Shot("continue")) return false;
+    if (!Tap("ContinueUI", "NoBut") || !Wait(0.7f)) return false;
+
+    // 200 bricks bridge five tiles; one falls short of the first.
+    for (const auto& [bricks, name] : {std::pair{200, "end-tile"}, std::pair{1, "end-no-tile"}}) {
+      if (!Tap("MainUI", "PlayBut") || !DriveToTheEnd(bricks) || !Wait(1.0f) || !Shot(name)) return false;
+      if (!Tap("EndUI", "But") || !Wait(0.7f)) return false;
+      if (bricks == 200 && !Shot("main-paid")) return false;
+    }
+    return true;
+  }
+
+ private:
+  Player& Car() { return *SceneManger::Instance()->Player; }
+
+  bool Wait(float seconds) {
+    const float until = engine::Time::SinceStart() + seconds;
+    while (engine::Time::SinceStart() < until)
+      if (!session_.RunFrame(kFrame)) return false;
+    return true;
+  }
+
+  // A quick tap on `path` of the screen `screen`, through the pointer as a finger gives it.
+  bool Tap(const char* screen, const char* path) {
+    auto& screens = GlobalCanvas::Instance()->Screens;
+    const auto found = screens.find(screen);
+    engine::Transform* widget = found == screens.end() ? nullptr : found->second->GetTransform().Find(path);
+    if (!widget) {
+      std::fprintf(stderr, "screen_tour: no %s/%s to tap\n", screen, path);
+      return false;
+    }
+    const glm::vec2 at = GlobalCanvas::Instance()->WidgetScreenCenter(widget->Object());
+    engine::Pointer::Queue({engine::PointerEvent::Kind::Down, at});
+    engine::Pointer::Queue({engine::PointerEvent::Kind::Up, at});
+    return Wait(2 * kFrame);
+  }
+
+  // Puts the car just before the finish with `bricks` (the gates cleared out of its way) and runs
+  // until the end screen is up.
+  bool DriveToTheEnd(int bricks) {
+    SceneManger* manager = SceneManger::Instance();
+    manager->RenItem();
+    Car().AddBrick(bricks - Car().BrickSum);
+    Car().GetTransform().SetPosition(manager->pointEnd - glm::vec3(0, 0, 5));
+    const float until = engine::Time::SinceStart() + 30.0f;
+    while (engine::Time::SinceStart() < until) {
+      if (!session_.RunFrame(kFrame)) return false;
+      const auto& screens = GlobalCanvas::Instance()->Screens;
+      if (const auto end = screens.find("EndUI"); end != screens.end() && end->second->Object().ActiveSelf())
+        return true;
+    }
+    std::fprintf(stderr, "screen_tour: the run did not end\n");
+    return false;
+  }
+
+  bool Shot(const std::string& name) {
+    if (!renderer_) renderer_ = &session_.AttachRenderer(context_.Dialect());
+    if (!session_.RunFrame(kFrame)) return false;
+    const std::filesystem::path file = out_ / (name + ".png");
+    std::string error;
+    if (!engine::WritePng(context_.ReadPixels(), file.string(), error)) {
+      std::fprintf(stderr, "screen_tour: %s\n", error.c_str());
+      return false;
+    }
+    std::printf("%s (at %.2f s)\n", file.c_str(), engine::Time::SinceStart());
+    return true;
+  }
+
+  GameSession& session_;
+  engine::OffscreenContext& context_;
+  std::filesystem::path out_;
+  engine::Renderer* renderer_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--assets")) {
+    std::fprintf(stderr, "usage: %s <out dir> [--assets DIR]\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  try {
+    engine::OffscreenContext context(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    GameSessionOptions options;
+    if (argc == 4) options.assetsDir = argv[3];
+    // A store of its own, as a device has (an in-memory one shows the "cannot be saved" note).
+    const std::filesystem::path data = out / ".tour-data";
+    std::filesystem::remove_all(data);
+    options.settings = engine::Settings::Open(data);
+    options.seed = 1;
+    options.silentAudio = true;
+    // No ad fills: nothing covers the screens being photographed.
+    platform::adsdk::LocalNetworkSettings noAds;
+    noAds.fill_rate = 0.0f;
+    options.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(noAds, 1);
+    bool toured = false;
+    {
+      GameSession session(std::move(options));
+      if (!session.Boot()) return 2;
+      toured = Tour(session, context, out).Run();
+    }
+    std::filesystem::remove_all(data);
+    return toured ? 0 : 1;
+  } catch (const engine::ContextError& e) {
+    std::fprintf(stderr, "screen_tour: %s\n", e.what());
+    return 2;
+  }
+}
