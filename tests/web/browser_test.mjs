@@ -2,7 +2,7 @@
 // page boots to the main screen with no console error (the game's own error
 // lines included) and fills the screen, a tap on PLAY starts a run, a drag
 // steers the car, progress survives a reload, the browser's language reaches
-// the game, and screenshots of the main screen and of a run are written.
+// the game, and screenshots of the main screen, a run and the end screen are written.
 //
 //   node tests/web/browser_test.mjs <build/web folder> <output folder>
 //
@@ -87,6 +87,9 @@ try {
   // the main screen (the raised level shows as a raised price). All must come
   // back after a reload.
   await page.goto(server.url('?seed=7&autoplay'));
+  // The end screen, as a player sees it, when the state shows it before the bot collects.
+  const ending = await until((s) => s.screens.includes('EndUI') || s.level > 1, null, 5 * slow).catch(() => null);
+  if (ending?.screens.includes('EndUI')) await page.screenshot({ path: join(outDir, 'web_end.png') });
   const played = await until((s) => s.level > 1 && s.screens.includes('MainUI') && !s.screens.includes('BootScreenUI') &&
                                     s.saved, null, 5 * slow).catch(() => null);
   await page.goto(server.url('?seed=7'));
