@@ -25,7 +25,6 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/PersistentFolder.h"
-#include "engine/settings/Settings.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameSession.h"
 #include "game/app/GameTools.h"
@@ -97,10 +96,10 @@ void Frame(void* arg) {
 }  // namespace
 
 /// The page's view of the game, as JSON: frames drawn, whether the progress is
-/// all in the page's storage, the language (the browser's), coins, level, bricks, the car's steering offset,
-/// whether a run is under way, the screens open and where the play and brick
-/// upgrade buttons are (canvas pixels from the top-left). For the page's own
-/// scripts and the browser tests.
+/// all in the page's storage, the language (the browser's), coins, level,
+/// bricks, the car's steering offset, whether a run is under way, the screens
+/// open and where the play and brick upgrade buttons are (canvas pixels from
+/// the top-left). For the page's own scripts and the browser tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
   static std::string text;
   nlohmann::json state = {{"started", false}};
