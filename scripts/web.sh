@@ -39,7 +39,7 @@ source_version() {
   echo "$version"
 }
 
-# source <package> <version>: the unpacked upstream tree, fetched with apt-get source once.
+# source_tree <package> <version>: the unpacked upstream tree, fetched with apt-get source once.
 source_tree() {
   local dir=$src/$1-$2
   if [ ! -f "$dir/.unpacked" ]; then
@@ -47,7 +47,7 @@ source_tree() {
     local upstream=${2#*:}
     upstream=${upstream%-*}
     if ! ls "$src/$1_$upstream".orig.tar.* >/dev/null 2>&1; then
-      (cd "$src" && apt-get source -qq --download-only "$1=$2")
+      (cd "$src" && apt-get source -qq --download-only "$1=$2") >&2
     fi
     rm -rf "$dir" && mkdir -p "$dir"
     tar -C "$dir" --strip-components=1 -xf "$(ls "$src/$1_$upstream".orig.tar.* | head -1)"
