@@ -2,7 +2,8 @@
 # Sets up the machine, builds, and runs the whole suite twice: in a Release
 # build and in an AddressSanitizer + UndefinedBehaviorSanitizer build; then a
 # short scripts/kill9.sh on the Release game and, where clang is installed, a
-# short fixed-seed run of every fuzz target. The exit code is the suite's.
+# short fixed-seed run of every fuzz target; then builds the game for the
+# browser and runs the web suite (tests/web). The exit code is the suite's.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -43,5 +44,8 @@ else
   echo "test.sh: clang++ is not installed; the fuzz targets only replayed their corpora"
 fi
 
-if [ $status -eq 0 ]; then echo "test.sh: all tests passed (release and sanitizer builds)"; else echo "test.sh: FAILED"; fi
+# The browser build (WebAssembly) and its suite in headless Chromium.
+SLABWAY_JOBS=$jobs ./scripts/web.sh --test || status=1
+
+if [ $status -eq 0 ]; then echo "test.sh: all tests passed (release, sanitizer and browser builds)"; else echo "test.sh: FAILED"; fi
 exit $status

@@ -77,6 +77,10 @@ fs::path Resources::FindAssetsFrom(const fs::path& folder) {
 }
 
 fs::path Resources::DefaultRoot() {
+#ifdef __EMSCRIPTEN__
+  // The web page preloads the assets into its file system here.
+  return "/assets";
+#else
   static const fs::path root = [] {
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
@@ -84,6 +88,7 @@ fs::path Resources::DefaultRoot() {
     return found.empty() ? fs::path("assets") : fs::weakly_canonical(found, ec);
   }();
   return root;
+#endif
 }
 
 void Resources::ClearCache() {

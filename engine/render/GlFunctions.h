@@ -1,6 +1,10 @@
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2 is GLES 3.0
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include "engine/render/GlDialect.h"
 

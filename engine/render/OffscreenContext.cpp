@@ -30,11 +30,15 @@ void* LoadEgl(const char* name) { return reinterpret_cast<void*>(eglGetProcAddre
 EGLDisplay Display() {
   static EGLDisplay initialised = EGL_NO_DISPLAY;
   if (initialised != EGL_NO_DISPLAY) return initialised;
+#ifdef __EMSCRIPTEN__
+  throw ContextError("no offscreen GL context in a web page: the page draws into its canvas");
+#else
   EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display == EGL_NO_DISPLAY) throw ContextError(EglError("eglGetPlatformDisplay"));
   if (!eglInitialize(display, nullptr, nullptr)) throw ContextError(EglError("eglInitialize"));
   initialised = display;
   return display;
+#endif
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 void* LoadSdl(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
+#if defined(__ANDROID__) || defined(__IPHONEOS__) || defined(__EMSCRIPTEN__)
 constexpr Dialect kDialect = Dialect::Es;
 #else
 constexpr Dialect kDialect = Dialect::Desktop;

@@ -1,7 +1,9 @@
 #include "game/app/CommandLine.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string_view>
@@ -16,8 +18,20 @@ struct Flag {
 };
 
 bool ParseFloat(const std::string& text, float& out) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+#else
+  // Standard libraries without a float from_chars (the browser build's): strtof,
+  // held to the same plain decimal form ("-1.5", "2e3"; no spaces, signs or hex).
+  const bool plain = !text.empty() && text.find_first_not_of("0123456789.eE-+") == std::string::npos &&
+                     text.front() != '+' && text.find_first_of("0123456789") != std::string::npos;
+  if (!plain) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtof(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 // Game seconds of a headless run or a screenshot: a frame count of the 1/60 s step must fit

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,11 @@
 #include "game/app/CommandLine.h"
 #include "game/app/GameSession.h"
 #include "game/app/GameTools.h"
+#include "game/app/Launch.h"
 #include "game/app/WindowPlay.h"
 #include "game/level/SceneManger.h"
 #include "game/ui/BootScreenUI.h"
 #include "game/ui/GlobalCanvas.h"
-#include "platform/adsdk/LocalAdNetwork.h"
-#include "platform/adsdk/SdkKey.h"
 
 namespace {
 
@@ -145,8 +143,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", CommandLine::Version().c_str());
     return 0;
   }
-  const std::filesystem::path dataDir =
-      options->dataDir.empty() ? engine::Settings::DefaultDataDir() : std::filesystem::path(options->dataDir);
+  const std::filesystem::path dataDir = DataFolderFor(*options);
   // One game per data folder: a second one would make every frame of the first wait on its writes.
   std::string lockError;
   auto dataLock = engine::DataFolderLock::Acquire(dataDir, lockError);
@@ -168,10 +165,7 @@ int main(int argc, char** argv) {
     return kRuntimeFailure;
   }
 
-  GameSessionOptions sessionOptions;
-  sessionOptions.assetsDir = options->assetsDir;
-  sessionOptions.seed = options->seed;
-  sessionOptions.language = options->language;
+  GameSessionOptions sessionOptions = SessionOptionsFor(*options, std::move(settings));
   if (offscreen) {
     sessionOptions.screenWidth = offscreen->Width();
     sessionOptions.screenHeight = offscreen->Height();
@@ -179,22 +173,10 @@ int main(int argc, char** argv) {
     sessionOptions.screenWidth = window->DrawableSize().x;
     sessionOptions.screenHeight = window->DrawableSize().y;
   }
-  sessionOptions.silentAudio = options->mute;
-  sessionOptions.settings = std::move(settings);
-  // The ad network plays by the data folder's settings; with --seed its fills repeat too.
-  sessionOptions.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(
-      platform::adsdk::LocalNetworkSettings::Load(dataDir / platform::adsdk::LocalNetworkSettings::kFileName),
-      options->seed ? *options->seed : std::random_device{}());
-  sessionOptions.adSdkKey = platform::adsdk::ReadSdkKey(dataDir);
-  sessionOptions.developmentBuild = options->dev;
   GameSession session(std::move(sessionOptions));
   if (!session.Boot()) return kBrokenAssets;
   engine::Scene& scene = session.Scene();
-  Autoplay* bot = nullptr;
-  if (options->autoplay) {
-    bot = &scene.CreateObject("Autoplay").AddComponent<Autoplay>();
-    bot->runsWanted = options->runs;
-  }
+  Autoplay* bot = AddAutoplay(session, *options);
   if (options->demoRun) {
     // The first frame runs the entry's start-up; then the run starts as the
     // play button would start it, with the boot screen put away.

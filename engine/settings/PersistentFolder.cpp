@@ -1,0 +1,116 @@
+#include "engine/settings/PersistentFolder.h"
+
+#include <system_error>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <algorithm>
+#endif
+
+namespace engine {
+
+#ifdef __EMSCRIPTEN__
+// The page's side: IndexedDB mounted at the folder (IDBFS), loaded once and
+// written back on request. A request while a write is under way is done when
+// that write ends, so the last change is never left out.
+EM_JS(void, slabway_mount_persistent, (const char* folder), {
+  const storage = {ready : false, writing : false, again : false};
+  storage.save = function() {
+    if (!storage.ready) return;
+    if (storage.writing) {
+      storage.again = true;
+      return;
+    }
+    storage.writing = true;
+    FS.syncfs(false, function(err) {
+      if (err) console.error("slabway: progress could not be saved: " + err);
+      storage.writing = false;
+      if (storage.again) {
+        storage.again = false;
+        storage.save();
+      }
+    });
+  };
+  Module.slabwayStorage = storage;
+  FS.mount(IDBFS, {}, UTF8ToString(folder));
+  FS.syncfs(true, function(err) {
+    if (err) console.error("slabway: saved progress could not be loaded: " + err);
+    storage.ready = true;
+  });
+});
+
+EM_JS(int, slabway_persistent_ready, (), { return Module.slabwayStorage && Module.slabwayStorage.ready ? 1 : 0; });
+
+EM_JS(void, slabway_save_persistent, (), { Module.slabwayStorage.save(); });
+
+EM_JS(int, slabway_persistent_writing, (), {
+  const s = Module.slabwayStorage;
+  return s && (s.writing || s.again) ? 1 : 0;
+});
+
+namespace {
+std::filesystem::path gFolder;
+// Newest write time and total size of the files in the folder and below at the last sync.
+std::filesystem::file_time_type gSyncedTime{};
+std::uintmax_t gSyncedSize = 0;
+
+void Fingerprint(std::filesystem::file_time_type& newest, std::uintmax_t& size) {
+  std::error_code ec;
+  newest = {};
+  size = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(gFolder, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    newest = std::max(newest, entry.last_write_time(ec));
+    size += entry.file_size(ec);
+  }
+}
+}  // namespace
+
+void PersistentFolder::Mount(const std::filesystem::path& folder) {
+  gFolder = folder;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  slabway_mount_persistent(folder.string().c_str());
+}
+
+bool PersistentFolder::Ready() {
+  const bool ready = slabway_persistent_ready() != 0;
+  if (ready && gSyncedTime == std::filesystem::file_time_type{}) Fingerprint(gSyncedTime, gSyncedSize);
+  return ready;
+}
+
+void PersistentFolder::Sync() {
+  std::filesystem::file_time_type newest;
+  std::uintmax_t size = 0;
+  Fingerprint(newest, size);
+  if (newest == gSyncedTime && size == gSyncedSize) return;
+  slabway_save_persistent();
+  gSyncedTime = newest;
+  gSyncedSize = size;
+}
+
+bool PersistentFolder::Saved() {
+  if (slabway_persistent_writing()) return false;
+  std::filesystem::file_time_type newest;
+  std::uintmax_t size = 0;
+  Fingerprint(newest, size);
+  return newest == gSyncedTime && size == gSyncedSize;
+}
+
+#else
+
+void PersistentFolder::Mount(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+}
+
+bool PersistentFolder::Ready() { return true; }
+
+void PersistentFolder::Sync() {}
+
+bool PersistentFolder::Saved() { return true; }
+
+#endif
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Builds the game for the browser (WebAssembly + WebGL2) into build/web/ and
+# prints what a player downloads. Then, in headless Chromium:
+#   scripts/web.sh --test    the web suite (tests/web): the font cutter and the page in the browser
+#   scripts/web.sh --bench   the page's first frame and frame rate (bench/web_page_bench.mjs)
+#
+# The libraries the engine builds on (SDL2, Bullet, SQLite, FreeType, Ogg and
+# Vorbis) are built once with emscripten from Debian's source packages and kept
+# in a cache outside the clone ($XDG_CACHE_HOME/slabway-web), each in a folder
+# named after its source version and recipe, so only the first build pays.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+then=${1:-}
+case "$then" in
+  "" | --test | --bench) ;;
+  *) echo "usage: scripts/web.sh [--test | --bench]" >&2; exit 2 ;;
+esac
+
+./scripts/deps.sh --web
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/slabway-web
+jobs=${SLABWAY_JOBS:-$(nproc)}
+src=$cache/src
+
+# Debian's emscripten links through node and needs its acorn module on NODE_PATH.
+NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/nodejs/acorn$')")
+export NODE_PATH
+
+# The Debian source version of <package> whose upstream version is <upstream>.
+source_version() {
+  local version
+  version=$(apt-cache showsrc "$1" | awk -v up="$2" '$1 == "Version:" && index($2, up) == 1 { print $2; exit }')
+  if [ -z "$version" ]; then
+    echo "web: Debian has no source package $1 $2 (apt-cache showsrc $1)" >&2
+    exit 1
+  fi
+  echo "$version"
+}
+
+# source_tree <package> <version>: the unpacked upstream tree, fetched with apt-get source once.
+source_tree() {
+  local dir=$src/$1-$2
+  if [ ! -f "$dir/.unpacked" ]; then
+    mkdir -p "$src"
+    local upstream=${2#*:}
+    upstream=${upstream%-*}
+    if ! ls "$src/$1_$upstream".orig.tar.* >/dev/null 2>&1; then
+      (cd "$src" && apt-get source -qq --download-only "$1=$2") >&2
+    fi
+    rm -rf "$dir" && mkdir -p "$dir"
+    tar -C "$dir" --strip-components=1 -xf "$(ls "$src/$1_$upstream".orig.tar.* | head -1)"
+    touch "$dir/.unpacked"
+  fi
+  echo "$dir"
+}
+
+# Each library is built once into its own folder, named after its Debian source
+# version and a digest of its recipe (the function below that builds it), so a
+# changed recipe or a new version builds that library alone again. A folder is
+# marked complete only at the end: an interrupted build is done again.
+library_dirs=()
+# library <package> <upstream version> <recipe>: runs <recipe> <source> <install dir> <work dir>
+library() {
+  local package=$1 version recipe=$3
+  version=$(source_version "$1" "$2")
+  local dir=$cache/$package-$version-$(declare -f "$recipe" | sha256sum | cut -c1-10)
+  if [ ! -f "$dir/.complete" ]; then
+    local tree
+    tree=$(source_tree "$package" "$version")
+    echo "web: building $package $version (once)"
+    rm -rf "$dir" "$dir.work"
+    mkdir -p "$dir/lib" "$dir/include" "$dir.work"
+    # In a subshell of its own, so that the recipe's first failing command ends it.
+    local status=0
+    (set -e; "$recipe" "$tree" "$dir" "$dir.work") >"$dir.log" 2>&1 || status=$?
+    if [ $status -ne 0 ]; then
+      echo "web: building $package failed; the last lines of $dir.log:" >&2
+      tail -20 "$dir.log" >&2
+      exit 1
+    fi
+    rm -rf "$dir.work"
+    touch "$dir/.complete"
+  fi
+  library_dirs+=("$dir")
+}
+
+build_sdl2() {  # static, with its emscripten backend
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  cmake --build "$3" -j "$jobs"
+  cmake --install "$3"
+}
+
+build_bullet() {  # single precision, the three libraries the engine links
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF \
+    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF
+  cmake --build "$3" -j "$jobs" --target BulletDynamics BulletCollision LinearMath
+  mkdir -p "$2/include/bullet"
+  (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$2/include/bullet/" \;)
+  find "$3" \( -name libBulletDynamics.a -o -name libBulletCollision.a -o -name libLinearMath.a \) -exec cp {} "$2/lib/" \;
+}
+
+build_sqlite() {  # the amalgamation (made with tclsh), single-threaded
+  (cd "$3" && "$1/configure" --quiet && make -s sqlite3.c)
+  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -c "$3/sqlite3.c" -o "$3/sqlite3.o"
+  emar rcs "$2/lib/libsqlite3.a" "$3/sqlite3.o"
+  cp "$3/sqlite3.h" "$2/include/"
+}
+
+build_freetype() {  # the font engine alone: no zlib, bzip2, PNG, HarfBuzz or Brotli
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake --build "$3" -j "$jobs"
+  cmake --install "$3"
+}
+
+build_ogg() {  # two files; its CMake cannot size types under emscripten, so the type header is filled in here
+  mkdir -p "$2/include/ogg"
+  cp "$1/include/ogg/ogg.h" "$1/include/ogg/os_types.h" "$2/include/ogg/"
+  sed -e 's/@INCLUDE_INTTYPES_H@/0/; s/@INCLUDE_STDINT_H@/1/; s/@INCLUDE_SYS_TYPES_H@/0/' \
+    -e 's/@SIZE16@/int16_t/; s/@USIZE16@/uint16_t/; s/@SIZE32@/int32_t/; s/@USIZE32@/uint32_t/' \
+    -e 's/@SIZE64@/int64_t/; s/@USIZE64@/uint64_t/' "$1/include/ogg/config_types.h.in" >"$2/include/ogg/config_types.h"
+  for file in bitwise framing; do emcc -O2 -I"$2/include" -c "$1/src/$file.c" -o "$3/$file.o"; done
+  emar rcs "$2/lib/libogg.a" "$3/bitwise.o" "$3/framing.o"
+}
+
+build_vorbis() {  # against the libogg built above
+  local ogg=${library_dirs[-1]}
+  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
+    -DBUILD_TESTING=OFF -DOGG_INCLUDE_DIR="$ogg/include" -DOGG_LIBRARY="$ogg/lib/libogg.a"
+  cmake --build "$3" -j "$jobs"
+  cmake --install "$3"
+}
+
+library libsdl2 2.26.5 build_sdl2
+library bullet 3.24 build_bullet
+library sqlite3 3.40.1 build_sqlite
+library freetype 2.12.1 build_freetype
+library libogg 1.3.5 build_ogg
+library libvorbis 1.3.7 build_vorbis
+
+# One prefix for the game's build: the libraries above, the header-only ones
+# from this machine's Debian packages, and stb's image code (a shared library
+# natively) compiled here.
+assemble_prefix() {
+  rm -rf "$prefix" "$prefix.work"
+  mkdir -p "$prefix.work/lib" "$prefix.work/include"
+  for dir in "${library_dirs[@]}"; do cp -r "$dir/lib" "$dir/include" "$prefix.work/"; done
+  for dir in spdlog fmt nlohmann glm stb; do cp -r "/usr/include/$dir" "$prefix.work/include/"; done
+  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' \
+    >"$prefix.work/stb.c"
+  emcc -O2 -I"$prefix.work/include/stb" -c "$prefix.work/stb.c" -o "$prefix.work/stb.o"
+  emar rcs "$prefix.work/lib/libstb.a" "$prefix.work/stb.o"
+  rm "$prefix.work/stb.c" "$prefix.work/stb.o"
+  mv "$prefix.work" "$prefix"
+}
+prefix=$cache/prefix-$(printf '%s\n' "${library_dirs[@]}" "$(declare -f assemble_prefix)" | sha256sum | cut -c1-10)
+[ -d "$prefix" ] || assemble_prefix
+
+emcmake cmake -S "$root" -B "$root/build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSLABWAY_WEB_PREFIX="$prefix" >/dev/null
+cmake --build "$root/build/web" -j "$jobs"
+
+total=0
+for f in slabway.html slabway.js slabway.wasm slabway.data; do
+  size=$(gzip -9c "$root/build/web/$f" | wc -c)
+  total=$((total + size))
+  printf 'web: %-13s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$root/build/web/$f")" "$size"
+done
+awk -v t="$total" 'BEGIN { printf "web: download %.2f MB gzipped (target <= 3 MB)\n", t / 1e6 }'
+
+[ -n "$then" ] || exit 0
+
+# playwright-core drives the machine's Chromium; it is kept in the cache by version.
+playwright_version=1.64.1
+node_dir=$cache/node-playwright-core-$playwright_version
+if [ ! -d "$node_dir" ]; then
+  echo "web: installing playwright-core $playwright_version (once)"
+  rm -rf "$node_dir.work"
+  npm install --silent --no-audit --no-fund --no-save --prefix "$node_dir.work" \
+    "playwright-core@$playwright_version" >/dev/null
+  mv "$node_dir.work" "$node_dir"
+fi
+node_modules=$node_dir/node_modules
+export NODE_PATH=$node_modules
+if [ "$then" = --bench ]; then
+  exec node "$root/bench/web_page_bench.mjs" "$root/build/web"
+fi
+mkdir -p "$root/build/web/test-output"
+status=0
+/usr/bin/python3 "$root/tests/web/subset_fonts_test.py" || status=1
+node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web/test-output" || status=1
+exit $status
