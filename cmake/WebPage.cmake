@@ -47,8 +47,7 @@ target_link_options(slabway PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall
   -lidbfs.js
   "SHELL:--exclude-file *.wav"
-  "SHELL:--exclude-file *.ttf"
-  "SHELL:--exclude-file *.ttc"
+  "SHELL:--exclude-file ${assets}/Fonts/*"
   "SHELL:--preload-file ${assets}@/assets"
   "SHELL:--preload-file ${web_data}/sounds@/assets"
   "SHELL:--preload-file ${web_data}/fonts@/assets"
