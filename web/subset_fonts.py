@@ -28,13 +28,18 @@ LITERAL = re.compile(r'(?:u8|[LuU])?"((?:[^"\\\n]|\\.)*)"')
 
 
 def asset_texts(assets):
-    """(text, where) for every "text" value in the JSON templates."""
+    """(text, where) for every "text" value in the JSON templates and every text of the string
+    table (Data/Strings.json: key -> language -> text)."""
 
     def walk(node, where):
         if isinstance(node, dict):
             for key, value in node.items():
                 if key == "text" and isinstance(value, str):
                     yield value, where
+                elif key == "strings" and isinstance(value, dict):
+                    for key_texts in value.values():
+                        if isinstance(key_texts, dict):
+                            yield from ((t, where) for t in key_texts.values() if isinstance(t, str))
                 else:
                     yield from walk(value, where)
         elif isinstance(node, list):

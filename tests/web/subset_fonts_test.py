@@ -61,6 +61,13 @@ class SubsetFontsTest(unittest.TestCase):
                 self.assertLessEqual(in_default, default)
                 self.assertLessEqual(in_fallback, fallback)
 
+    def test_the_string_tables_texts_count_in_every_language(self):
+        table = {"strings": {"ad.banner": {"en": "Slabway — banner", "zh": "砖块大道 — 横幅"}}}
+        status, output, default, fallback = cut(folder({"Data/Strings.json": json.dumps(table)}))
+        self.assertEqual(status, 0, output)
+        self.assertIn("—", default)
+        self.assertLessEqual(set("砖块大道横幅"), fallback)
+
     def test_a_string_in_the_code_counts_as_a_text(self):
         code = folder({"ui/Hint.cpp": 'void Hint() { Show("继续"); Show(u8"关卡"); }\n'})
         status, output, _, fallback = cut(folder({}), code)
