@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The run line says "gates taken N of N pairs, … at the finish,". (Not std::regex: GCC's
+// sanitizer build warns inside it.)
+bool EveryPairTakenToTheFinish(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    int taken = 0, pairs = 0;
+    const size_t at = line.find("gates taken ");
+    if (at == std::string::npos || std::sscanf(line.c_str() + at, "gates taken %d of %d pairs,", &taken, &pairs) != 2)
+      continue;
+    if (taken == pairs && line.find(" at the finish,", at) != std::string::npos) return true;
+  }
+  return false;
+}
 
 struct Outcome {
   bool signalled;
@@ -110,8 +123,7 @@ TEST(BrokenAssets, EachMissingPieceIsOneErrorLineNamingTheFileAndNoCrash) {
     EXPECT_NE(run.errors[0].find(file), std::string::npos) << run.output;
     if (c.exitCode == 0) {
       // Every pair passed and the run ended past the finish line.
-      EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(gates taken (\d+) of \1 pairs, .* at the finish,)")))
-          << run.output;
+      EXPECT_TRUE(EveryPairTakenToTheFinish(run.output)) << run.output;
     }
   }
 }
