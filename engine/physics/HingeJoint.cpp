@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BulletBridge.h"
+#include "engine/physics/ConstraintSlot.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
@@ -13,6 +14,8 @@ HingeJoint::HingeJoint(HingeJointSettings settings) : settings_(settings) {}
 HingeJoint::~HingeJoint() {
   if (world_) world_->RemoveJoint(*this);
 }
+
+bool HingeJoint::IsConnected() const { return constraint_ && constraint_->Get(); }
 
 void HingeJoint::SetConnectedBody(RigidBody* body) {
   connected_ = body;

@@ -7,10 +7,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-class btTypedConstraint;
-
 namespace engine {
 
+class ConstraintSlot;
 class PhysicsWorld;
 class RigidBody;
 
@@ -36,7 +35,7 @@ class HingeJoint : public Component {
   /// Null disconnects; the change takes effect at the next step.
   void SetConnectedBody(RigidBody* body);
   /// True while the hinge is live in the world.
-  bool IsConnected() const { return constraint_ != nullptr; }
+  bool IsConnected() const;
 
   glm::vec3 Anchor() const { return settings_.anchor; }
   glm::vec3 Axis() const { return settings_.axis; }
@@ -57,7 +56,7 @@ class HingeJoint : public Component {
 
   HingeJointSettings settings_;
   Handle<RigidBody> connected_;
-  std::unique_ptr<btTypedConstraint> constraint_;
+  std::unique_ptr<ConstraintSlot> constraint_;  // made on the first connection, kept for the next ones
   RigidBody* constrainedA_ = nullptr;  // the two bodies the live constraint holds
   RigidBody* constrainedB_ = nullptr;
   glm::vec3 connectedAnchor_{0.0f};

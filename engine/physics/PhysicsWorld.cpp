@@ -6,6 +6,7 @@
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionLayers.h"
+#include "engine/physics/ConstraintSlot.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
 
@@ -251,7 +252,7 @@ void PhysicsWorld::SwitchKind(RigidBody& body) {
   WakeJointPartners(body);
   // Whether the body can turn decides how its live joints are solved.
   for (HingeJoint* j : joints_) {
-    if (!j->constraint_ || (j->constrainedA_ != &body && j->constrainedB_ != &body)) continue;
+    if (!j->IsConnected() || (j->constrainedA_ != &body && j->constrainedB_ != &body)) continue;
     if (j->pivotOnly_ != (CannotTurn(*j->constrainedA_) && CannotTurn(*j->constrainedB_))) j->dirty_ = true;
   }
 }
@@ -321,9 +322,9 @@ void PhysicsWorld::RemoveJoint(HingeJoint& joint) {
 }
 
 void PhysicsWorld::DropConstraint(HingeJoint& joint) {
-  if (!joint.constraint_) return;
-  world_->removeConstraint(joint.constraint_.get());
-  joint.constraint_.reset();
+  if (!joint.IsConnected()) return;
+  world_->removeConstraint(joint.constraint_->Get());
+  joint.constraint_->Clear();
   for (RigidBody* body : {joint.constrainedA_, joint.constrainedB_}) body->body_->activate();
   joint.constrainedA_ = joint.constrainedB_ = nullptr;
 }
@@ -484,12 +485,14 @@ void PhysicsWorld::SyncJoints() {
     const btVector3 pivotInA = poseA.inverse() * ToBullet(pivot);
     const btVector3 pivotInB = poseB.inverse() * ToBullet(pivot);
     joint->pivotOnly_ = CannotTurn(*a) && CannotTurn(*b);
-    if (joint->pivotOnly_)
-      joint->constraint_ = std::make_unique<btPoint2PointConstraint>(*a->body_, *b->body_, pivotInA, pivotInB);
-    else
-      joint->constraint_ =
-          std::make_unique<btHingeConstraint>(*a->body_, *b->body_, pivotInA, pivotInB, ToBullet(axis), axisInB);
-    world_->addConstraint(joint->constraint_.get(), true);  // hinged bodies never collide with each other
+    if (!joint->constraint_) joint->constraint_ = std::make_unique<ConstraintSlot>();
+    btTypedConstraint& constraint =
+        joint->pivotOnly_
+            ? static_cast<btTypedConstraint&>(
+                  joint->constraint_->Emplace<btPoint2PointConstraint>(*a->body_, *b->body_, pivotInA, pivotInB))
+            : joint->constraint_->Emplace<btHingeConstraint>(*a->body_, *b->body_, pivotInA, pivotInB, ToBullet(axis),
+                                                              axisInB);
+    world_->addConstraint(&constraint, true);  // hinged bodies never collide with each other
     joint->constrainedA_ = a;
     joint->constrainedB_ = b;
     joint->connectedAnchor_ = tb.InverseTransformPoint(pivot);

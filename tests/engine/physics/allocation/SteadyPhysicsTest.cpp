@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/physics/HingeJoint.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 #include "tests/support/counting/CountingAllocator.h"
 
@@ -50,5 +51,53 @@ TEST_F(SteadyPhysicsTest, AnOffsetCarThroughNewGatesAllocatesNothing) {
   EXPECT_GE(entries - entriesBefore, 15);
   if (kCountsAllocations) {
     EXPECT_EQ(allocated, 0);
+  }
+}
+
+// Bricks leave the stack and are hung again all run long: a joint connected
+// once reconnects without the heap, whether it is solved as a pivot (bodies
+// that cannot turn) or as a hinge.
+TEST_F(SteadyPhysicsTest, HangingBodiesAgainAllocatesNothing) {
+  constexpr int kBricks = 12;
+  for (const bool canTurn : {false, true}) {
+    SCOPED_TRACE(canTurn ? "hinges" : "pivots");
+    SceneObject& car = Object("Car", {canTurn ? 10.0f : 0.0f, 1, 0});
+    Body(car, {.kinematic = true});
+    std::vector<RigidBody*> bodies;
+    std::vector<HingeJoint*> joints;
+    for (int i = 0; i < kBricks; ++i) {
+      SceneObject& brick = Box("Brick", car.GetTransform().Position() + glm::vec3(0, 0.4f * static_cast<float>(i + 1), 0),
+                               glm::vec3(0.4f));
+      bodies.push_back(&Body(brick, {.freezeRotation = glm::bvec3(!canTurn)}));
+      joints.push_back(&brick.AddComponent<HingeJoint>(HingeJointSettings{.anchor = {0, -0.2f, 0}}));
+    }
+    const auto hangAll = [&] {
+      RigidBody* below = car.GetComponent<RigidBody>();
+      for (int i = 0; i < kBricks; ++i) {
+        bodies[static_cast<size_t>(i)]->SetKinematic(false);
+        joints[static_cast<size_t>(i)]->SetConnectedBody(below);
+        below = bodies[static_cast<size_t>(i)];
+      }
+    };
+    const auto dropAll = [&] {
+      for (int i = 0; i < kBricks; ++i) {
+        bodies[static_cast<size_t>(i)]->SetKinematic(true);
+        joints[static_cast<size_t>(i)]->SetConnectedBody(nullptr);
+      }
+    };
+    long long before = 0;
+    for (int round = 0; round < 7; ++round) {
+      if (round == 2) before = AllocationCount();  // Bullet's solver pools grow over the first two
+      hangAll();
+      loop.RunFrames(3, 1.0f / 50);
+      for (HingeJoint* j : joints) ASSERT_TRUE(j->IsConnected());
+      dropAll();
+      loop.RunFrames(3, 1.0f / 50);
+      for (HingeJoint* j : joints) ASSERT_FALSE(j->IsConnected());
+    }
+    const long long allocated = AllocationCount() - before;
+    if (kCountsAllocations) {
+      EXPECT_EQ(allocated, 0);
+    }
   }
 }
