@@ -196,6 +196,8 @@ RunFigures RunBare() {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
   world.setGravity(btVector3(0, -9.81f, 0));
+  world.getSolverInfo().m_numIterations = PhysicsWorld::kSolverIterations;
+  world.getSolverInfo().m_erp = PhysicsWorld::kJointErrorReduction;
 
   auto kinematic = [&](btCollisionShape* shape, const btTransform& pose, int group, int mask) {
     auto* body = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shape));
@@ -234,6 +236,7 @@ RunFigures RunBare() {
       auto* body = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &brickShape, inertia));
       body->setWorldTransform(btTransform(btQuaternion::getIdentity(), basePosition + btVector3(0, kBrick * i, 0)));
       body->setAngularFactor(0.0f);
+      body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
       world.addRigidBody(body, kBrickGroup, kBrickGroup);
       const btVector3 pivotInBelow(0, i ? kBrick / 2 : -kBrick / 2, 0);
       auto* hinge = new btHingeConstraint(*body, *below, btVector3(0, -kBrick / 2, 0), pivotInBelow, btVector3(1, 0, 0),

@@ -87,6 +87,8 @@ PhysicsWorld::PhysicsWorld()
                                                        configuration_.get())) {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
+  world_->getSolverInfo().m_numIterations = kSolverIterations;
+  world_->getSolverInfo().m_erp = kJointErrorReduction;
   // Everything on the car moves out of its broadphase box every step: new
   // pairs are found in one pass of the tree per step, not one query per body.
   static_cast<btDbvtBroadphase&>(*broadphase_).m_deferedcollide = true;

@@ -37,6 +37,12 @@ class PhysicsWorld : public SceneSystem {
   /// A slower frame drops the time beyond this many steps (the game slows down
   /// rather than spiralling).
   static constexpr int kMaxStepsPerFrame = 4;
+  /// The solver's passes per step and the share of a joint's drift it
+  /// corrects in one step. The brick stack (chains of 25 pivots) is the
+  /// heaviest thing solved; three passes at 0.8 hold it closer than Bullet's
+  /// ten at 0.2, for a third of the solving.
+  static constexpr int kSolverIterations = 3;
+  static constexpr float kJointErrorReduction = 0.8f;
 
   PhysicsWorld();
   ~PhysicsWorld() override;

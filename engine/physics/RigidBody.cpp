@@ -38,6 +38,9 @@ RigidBody::RigidBody(RigidBodySettings settings) : settings_(settings) {
   };
   body_->setLinearFactor(factor(settings_.freezePosition));
   body_->setAngularFactor(factor(settings_.freezeRotation));
+  // Bullet works out the spin's gyroscopic impulse for every body; one that cannot turn has none.
+  if (glm::all(settings_.freezeRotation))
+    body_->setFlags(body_->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   ApplyMass();
 }
 
