@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/core/ComponentKind.h"
 #include "engine/core/Handle.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ class Component : public Trackable {
  public:
   Component() = default;
   ~Component() override = default;
+
+  ComponentKind Kind() const { return kind_; }
 
   /// The owning object; a component made outside SceneObject::AddComponent has none and throws.
   SceneObject& Object() const {
@@ -59,10 +62,14 @@ class Component : public Trackable {
   void StopSequence(std::string_view name);
   bool IsSequenceRunning(std::string_view name) const;
 
+ protected:
+  explicit Component(ComponentKind kind) : kind_(kind) {}
+
  private:
   friend class SceneObject;
   friend class Scene;
   SceneObject* object_ = nullptr;
+  ComponentKind kind_ = ComponentKind::Other;
   bool enabled_ = true;
   bool started_ = false;
   bool destroyed_ = false;

@@ -15,6 +15,7 @@ namespace engine {
 /// below it. A disabled button swallows taps without running anything.
 class Button : public Component {
  public:
+  Button() : Component(ComponentKind::Button) {}
   /// Multiplied into the colour of the Image on the button's object while it is held.
   glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 

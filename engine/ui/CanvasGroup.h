@@ -11,6 +11,7 @@ namespace engine {
 /// To fade over time, see FadeTo (engine/ui/UiTweens.h).
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() : Component(ComponentKind::CanvasGroup) {}
   float Alpha() const { return alpha_; }
   /// Clamped to 0..1.
   void SetAlpha(float alpha);

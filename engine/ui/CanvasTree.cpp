@@ -19,22 +19,39 @@ bool DrawsBefore(const Canvas& a, const Canvas& b) {
   return aScreen && a.sortOrder < b.sortOrder;
 }
 
-void ReadComponents(const SceneObject& object, UiNode& node) {
+// Fills in what the object's widgets say and returns its RectTransform, if any.
+// Read by kind, not by casts: this runs for every visible widget, twice a
+// frame while the pointer is held.
+const RectTransform* ReadComponents(const SceneObject& object, UiNode& node) {
+  const RectTransform* rect = nullptr;
   for (const auto& c : object.Components()) {
     Component* component = c.get();
     if (component->IsDestroyed()) continue;
-    if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
-      if (!group->Enabled()) continue;
-      node.alpha *= group->Alpha();
-      node.input = node.input && group->InputEnabled();
-    } else if (auto* image = dynamic_cast<Image*>(component)) {
-      if (image->Enabled() && !node.image) node.image = image;
-    } else if (auto* label = dynamic_cast<TextLabel*>(component)) {
-      if (label->Enabled() && !node.label) node.label = label;
-    } else if (auto* button = dynamic_cast<Button*>(component)) {
-      if (!node.button) node.button = button;
+    switch (component->Kind()) {
+      case ComponentKind::RectTransform:
+        if (!rect) rect = static_cast<const RectTransform*>(component);
+        break;
+      case ComponentKind::CanvasGroup: {
+        auto* group = static_cast<CanvasGroup*>(component);
+        if (!group->Enabled()) break;
+        node.alpha *= group->Alpha();
+        node.input = node.input && group->InputEnabled();
+        break;
+      }
+      case ComponentKind::Image:
+        if (component->Enabled() && !node.image) node.image = static_cast<Image*>(component);
+        break;
+      case ComponentKind::TextLabel:
+        if (component->Enabled() && !node.label) node.label = static_cast<TextLabel*>(component);
+        break;
+      case ComponentKind::Button:
+        if (!node.button) node.button = static_cast<Button*>(component);
+        break;
+      case ComponentKind::Other:
+        break;
     }
   }
+  return rect;
 }
 
 }  // namespace
@@ -83,7 +100,8 @@ void CanvasTree::Visit(SceneObject& object, int parent, const UiNode& above) {
   node.alpha = above.alpha;
   node.input = above.input;
   Transform& t = object.GetTransform();
-  if (const auto* rect = object.GetComponent<RectTransform>()) {
+  const RectTransform* rect = ReadComponents(object, node);
+  if (rect) {
     const glm::vec2 pivot = rect->PivotIn(above.rect);
     const glm::vec3 local = t.LocalPosition();
     if (local.x != pivot.x || local.y != pivot.y) t.SetLocalPosition({pivot, local.z});
@@ -93,7 +111,6 @@ void CanvasTree::Visit(SceneObject& object, int parent, const UiNode& above) {
     node.rect = {above.rect.min - offset, above.rect.max - offset};
   }
   node.world = above.world * t.LocalMatrix();
-  ReadComponents(object, node);
   nodes_.push_back(node);
   const int index = static_cast<int>(nodes_.size()) - 1;
   for (const auto& child : object.Children()) Visit(*child, index, node);

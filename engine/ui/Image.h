@@ -16,6 +16,7 @@ namespace engine {
 /// pointer where it lies (a click goes to the nearest Button at or above it).
 class Image : public Component {
  public:
+  Image() : Component(ComponentKind::Image) {}
   const glm::vec4& Color() const { return color_; }
   void SetColor(glm::vec4 color) { color_ = color; }
 

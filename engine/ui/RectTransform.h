@@ -21,6 +21,7 @@ namespace engine {
 /// every UI step, so move widgets through this component, not the Transform.
 class RectTransform : public Component {
  public:
+  RectTransform() : Component(ComponentKind::RectTransform) {}
   struct Rect {
     glm::vec2 min{0.0f};  // local units, relative to the pivot
     glm::vec2 max{0.0f};
