@@ -59,6 +59,15 @@ glm::mat4 Transform::LocalToWorld() const {
   return world_;
 }
 
+glm::mat4 Transform::WorldToLocal() const {
+  const std::uint64_t stamp = ChangeStamp();
+  if (inverseValid_ && stamp == inverseStamp_) return worldInverse_;
+  worldInverse_ = glm::inverse(LocalToWorld());
+  inverseStamp_ = stamp;
+  inverseValid_ = true;
+  return worldInverse_;
+}
+
 glm::vec3 Transform::Position() const {
   const Transform* parent = Parent();
   return parent ? glm::vec3(parent->LocalToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;

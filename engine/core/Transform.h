@@ -11,7 +11,8 @@ namespace engine {
 class SceneObject;
 
 /// Position, rotation and scale of one SceneObject, local to its parent.
-/// World values are computed through the parents on every read.
+/// World values are computed through the parents; the world matrix and its
+/// inverse are kept until this transform or a parent changes.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -40,7 +41,7 @@ class Transform {
 
   glm::mat4 LocalMatrix() const;
   glm::mat4 LocalToWorld() const;
-  glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  glm::mat4 WorldToLocal() const;
   glm::vec3 TransformPoint(glm::vec3 local) const;
   glm::vec3 InverseTransformPoint(glm::vec3 world) const;
   glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
@@ -79,6 +80,11 @@ class Transform {
   mutable glm::mat4 world_{1.0f};
   mutable std::uint64_t worldStamp_ = 0;
   mutable bool worldValid_ = false;
+  // Its inverse, kept the same way: code that places children by world
+  // position (a stack of held bricks, every frame) reads the parent's.
+  mutable glm::mat4 worldInverse_{1.0f};
+  mutable std::uint64_t inverseStamp_ = 0;
+  mutable bool inverseValid_ = false;
 };
 
 }  // namespace engine
