@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -32,7 +34,15 @@ class MeshRenderer : public Component {
   Material material;
 
  private:
+  friend class Renderer;
   Registered<MeshRenderer> registered_{this};
+  // The renderer's world bounding sphere (centre, radius) for the mesh and
+  // transform stamp it was worked out at: most objects never move, and each
+  // frame tests every one of them against the view.
+  glm::vec4 bounds_{0.0f};
+  std::uint64_t boundsStamp_ = 0;
+  BuiltinMesh boundsMesh_ = BuiltinMesh::Box;
+  bool boundsValid_ = false;
 };
 
 }  // namespace engine

@@ -169,26 +169,47 @@ void Renderer::Build() {
   stats_.triangles += static_cast<int>(frame_.textVertices.size() / 3 + frame_.particles.size() * 2);
 }
 
-bool Renderer::Visible(const glm::mat4& model, glm::vec3 localCentre, float localRadius) const {
+namespace {
+
+// A sphere in world space (centre, radius) around a local one under `model`.
+glm::vec4 WorldSphere(const glm::mat4& model, glm::vec3 localCentre, float localRadius) {
   const glm::vec3 centre(model * glm::vec4(localCentre, 1.0f));
   const float scale = std::sqrt(
       std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])), glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                 glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
-  const float radius = localRadius * scale;
+  return {centre, localRadius * scale};
+}
+
+}  // namespace
+
+bool Renderer::Visible(glm::vec4 sphere) const {
+  const glm::vec3 centre(sphere);
   for (const glm::vec4& plane : frustum_)
-    if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+    if (glm::dot(glm::vec3(plane), centre) + plane.w < -sphere.w) return false;
   return true;
+}
+
+bool Renderer::Visible(const glm::mat4& model, glm::vec3 localCentre, float localRadius) const {
+  return Visible(WorldSphere(model, localCentre, localRadius));
 }
 
 void Renderer::AddMeshes(const glm::vec3& forward) {
   const glm::vec3 eye = frame_.cameraPosition;
-  for (const MeshRenderer* r : Registered<MeshRenderer>::All()) {
+  for (MeshRenderer* r : Registered<MeshRenderer>::All()) {
     if (!Drawn(*r, scene_)) continue;
-    const glm::mat4 model = r->GetTransform().LocalToWorld();
-    if (!Visible(model, glm::vec3(0.0f), BoundingRadius(r->mesh))) {
+    const Transform& t = r->GetTransform();
+    const std::uint64_t stamp = t.ChangeStamp();
+    if (!r->boundsValid_ || stamp != r->boundsStamp_ || r->mesh != r->boundsMesh_) {
+      r->bounds_ = WorldSphere(t.LocalToWorld(), glm::vec3(0.0f), BoundingRadius(r->mesh));
+      r->boundsStamp_ = stamp;
+      r->boundsMesh_ = r->mesh;
+      r->boundsValid_ = true;
+    }
+    if (!Visible(r->bounds_)) {
       ++stats_.culled;
       continue;
     }
+    const glm::mat4 model = t.LocalToWorld();
     MeshBatch& batch = BatchFor(r->material, r->mesh);
     batch.instances.push_back({model, r->material.color});
     if (batch.transparent) batch.farthest = std::max(batch.farthest, glm::dot(glm::vec3(model[3]) - eye, forward));

@@ -63,6 +63,8 @@ class Renderer : public SceneSystem {
   MeshBatch& BatchFor(const Material& material, BuiltinMesh mesh);
   bool Visible(const glm::mat4& model, glm::vec3 localCentre, float localRadius) const;
   std::uint64_t Digest() const;
+  /// A world sphere (centre, radius) not wholly outside the view.
+  bool Visible(glm::vec4 sphere) const;
 
   Scene& scene_;
   std::unique_ptr<GlBackend> backend_;
