@@ -491,7 +491,7 @@ void PhysicsWorld::SyncJoints() {
     btTypedConstraint& constraint =
         joint->pivotOnly_
             ? static_cast<btTypedConstraint&>(
-                  joint->constraint_->Emplace<btPoint2PointConstraint>(*a->body_, *b->body_, pivotInA, pivotInB))
+                  joint->constraint_->Emplace<PivotConstraint>(*a->body_, *b->body_, pivotInA, pivotInB))
             : joint->constraint_->Emplace<btHingeConstraint>(*a->body_, *b->body_, pivotInA, pivotInB, ToBullet(axis),
                                                               axisInB);
     world_->addConstraint(&constraint, true);  // hinged bodies never collide with each other
