@@ -8,6 +8,7 @@
 #include "engine/physics/CollisionLayers.h"
 #include "engine/physics/ConstraintSlot.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine {
@@ -38,16 +39,11 @@ struct LayerFilter : btOverlapFilterCallback {
 // Collects every trigger a moving collider passes on its way, not only the
 // first: the fraction stays at 1, so no later hit is cut off.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
-  TriggerSweep(int layer, std::vector<Collider*>& hits) : layer(layer), hits(hits) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o->getUserIndex() == kTriggerObject && LayersMeet(layer, o->getUserIndex2());
-  }
+  explicit TriggerSweep(std::vector<Collider*>& hits) : hits(hits) {}
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
     hits.push_back(static_cast<Collider*>(result.m_hitCollisionObject->getUserPointer()));
     return m_closestHitFraction;
   }
-  int layer;
   std::vector<Collider*>& hits;
 };
 
@@ -80,7 +76,7 @@ btTransform BodyFrame(glm::vec3 offset, glm::vec3 position, glm::quat rotation) 
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<LayeredBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<LayerFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -89,9 +85,6 @@ PhysicsWorld::PhysicsWorld()
   world_->setGravity(btVector3(0, -9.81f, 0));
   world_->getSolverInfo().m_numIterations = kSolverIterations;
   world_->getSolverInfo().m_erp = kJointErrorReduction;
-  // Everything on the car moves out of its broadphase box every step: new
-  // pairs are found in one pass of the tree per step, not one query per body.
-  static_cast<btDbvtBroadphase&>(*broadphase_).m_deferedcollide = true;
   // Room for a level's worth of objects, so steps never grow these.
   bodies_.reserve(512);
   colliders_.reserve(1024);
@@ -450,12 +443,37 @@ void PhysicsWorld::Sweep(RigidBody& body, const btTransform& from, const btTrans
   const btCompoundShape* compound =
       body.body_->getCollisionShape() == body.compound_.get() ? body.compound_.get() : nullptr;
   const int layer = body.body_->getUserIndex2();
+  const CollisionLayers& layers = CollisionLayers::Current();
+  if (layer < 0 || layer >= static_cast<int>(layers.Names().size())) return;
   for (size_t i = 0; i < body.colliders_.size(); ++i) {
     Collider& c = *body.colliders_[i];
-    btTransform local = compound ? compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
+    const btTransform local = compound ? compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
+    const btTransform start = from * local;
+    const btTransform end = to * local;
+    // The box the shape sweeps through; a turning shape is bounded by its sphere.
+    btVector3 min, max, endMin, endMax;
+    if (start.getRotation() == end.getRotation()) {
+      c.Shape().getAabb(start, min, max);
+      c.Shape().getAabb(end, endMin, endMax);
+    } else {
+      btVector3 centre;
+      btScalar radius;
+      c.Shape().getBoundingSphere(centre, radius);
+      const btVector3 reach(radius, radius, radius);
+      min = start * centre - reach;
+      max = start * centre + reach;
+      endMin = end * centre - reach;
+      endMax = end * centre + reach;
+    }
+    min.setMin(endMin);
+    max.setMax(endMax);
     sweepHits_.clear();
-    TriggerSweep sweep(layer, sweepHits_);
-    world_->convexSweepTest(&c.Shape(), from * local, to * local, sweep);
+    TriggerSweep sweep(sweepHits_);
+    broadphase_->ForEachIn(layers.Mask(layer), min, max, [&](btCollisionObject& o) {
+      if (o.getUserIndex() != kTriggerObject) return;
+      btCollisionWorld::objectQuerySingle(&c.Shape(), start, end, &o, o.getCollisionShape(), o.getWorldTransform(),
+                                          sweep, 0.0f);
+    });
     for (Collider* trigger : sweepHits_) touching_.push_back({trigger, &c});
   }
 }

@@ -10,7 +10,6 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 
-class btBroadphaseInterface;
 class btCollisionObject;
 class btCollisionDispatcher;
 class btConstraintSolver;
@@ -23,6 +22,7 @@ namespace engine {
 
 class Collider;
 class HingeJoint;
+class LayeredBroadphase;
 class RigidBody;
 
 /// The scene's Bullet world, run at the physics phase of the frame: fixed
@@ -113,7 +113,7 @@ class PhysicsWorld : public SceneSystem {
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<LayeredBroadphase> broadphase_;
   std::unique_ptr<btConstraintSolver> solver_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;

@@ -127,6 +127,26 @@ TEST_F(TriggerTest, LayersDecideWhoEntersWhichTrigger) {
   EXPECT_EQ(gate.GetComponent<EntryCounter>()->last, car.GetComponent<BoxCollider>());
 }
 
+// Objects take their place among their layer's others only when something
+// that meets the layer looks for them: a trigger moved onto a body that drove
+// off while nothing watched finds it where it is now, not where it started.
+TEST_F(TriggerTest, ATriggerMovedOntoABodyFindsItWhereItDroveTo) {
+  CollisionLayers::SetCurrent(CollisionLayers::FromJson(
+      nlohmann::json::parse(R"({"layers": ["Default", "Brick", "Gate"], "collisions": [["Brick", "Gate"]]})"), "test"));
+  SceneObject& gate = Trigger("Gate", {0, 0, -50}, {4, 4, 1}, 2);
+  gate.AddComponent<EntryCounter>();
+  SceneObject& brick = Car({20, 0, 0}, {0, 0, 10}, 1);
+  loop.RunSeconds(1.0f, 1.0f / 60);
+  brick.GetComponent<Driver>()->velocity = glm::vec3(0.0f);
+  loop.RunFrames(3, 1.0f / 60);
+  ASSERT_GT(brick.GetTransform().Position().z, 9.0f);
+  EXPECT_EQ(Entries(gate), 0);
+
+  gate.GetTransform().SetPosition(brick.GetTransform().Position());
+  loop.RunFrames(3, 1.0f / 60);
+  EXPECT_EQ(Entries(gate), 1);
+}
+
 // Putting the car back at the start must not fire the finish line it jumps over.
 TEST_F(TriggerTest, SettingTheTransformIsATeleportThatSweepsNothing) {
   SceneObject& gate = Gate(10.0f);

@@ -1,0 +1,190 @@
+#include "engine/physics/LayeredBroadphase.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// How far a box is widened when it is placed: an object that moves less
+// than this keeps its place and its pairs.
+constexpr btScalar kMargin = 0.05f;
+
+btDbvtVolume Widened(const btVector3& aabbMin, const btVector3& aabbMax) {
+  btDbvtVolume v = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  v.Expand(btVector3(kMargin, kMargin, kMargin));
+  return v;
+}
+
+}  // namespace
+
+LayeredBroadphase::LayeredBroadphase() : pairs_(std::make_unique<btHashedOverlappingPairCache>()) {
+  moved_.reserve(512);
+  stack_.reserve(64);
+  rayStack_.reserve(64);
+}
+
+LayeredBroadphase::~LayeredBroadphase() {
+  // The world removes its objects first; whatever is left goes with the trees.
+  for (Layer& layer : layers_) {
+    struct Free : btDbvt::ICollide {
+      void Process(const btDbvtNode* leaf) override { delete static_cast<Proxy*>(leaf->data); }
+    } free;
+    if (!layer.tree.empty()) btDbvt::enumLeaves(layer.tree.m_root, free);
+  }
+}
+
+std::uint32_t LayeredBroadphase::LayersMeeting(int layer) const {
+  const CollisionLayers& layers = CollisionLayers::Current();
+  if (layer < 0 || layer >= static_cast<int>(layers.Names().size())) return 0;
+  return layers.Mask(layer);
+}
+
+btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                  btDispatcher*) {
+  auto* proxy = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+  proxy->m_uniqueId = ++nextId_;
+  (void)shapeType;
+  const int layer = static_cast<const btCollisionObject*>(userPtr)->getUserIndex2();
+  proxy->bounds = Widened(aabbMin, aabbMax);
+  if (layer >= 0 && layer < CollisionLayers::kMaxLayers) {
+    proxy->layer = layer;
+    proxy->leaf = LayerOf(layer).tree.insert(proxy->bounds, proxy);
+    proxy->moved = true;
+    moved_.push_back(proxy);
+  }
+  return proxy;
+}
+
+void LayeredBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<Proxy*>(base);
+  pairs_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  if (proxy->layer >= 0) {
+    Layer& layer = LayerOf(proxy->layer);
+    layer.tree.remove(proxy->leaf);
+    if (proxy->stale) std::erase(layer.stale, proxy);
+    if (proxy->moved) std::erase(moved_, proxy);
+  }
+  delete proxy;
+}
+
+void LayeredBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btDispatcher*) {
+  auto* proxy = static_cast<Proxy*>(base);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  if (proxy->layer < 0 || proxy->bounds.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) return;
+  proxy->bounds = Widened(aabbMin, aabbMax);
+  if (!proxy->stale) {
+    proxy->stale = true;
+    LayerOf(proxy->layer).stale.push_back(proxy);
+  }
+  if (!proxy->moved) {
+    proxy->moved = true;
+    moved_.push_back(proxy);
+  }
+}
+
+void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
+}
+
+void LayeredBroadphase::PlaceStale(Layer& layer) {
+  for (Proxy* proxy : layer.stale) {
+    layer.tree.update(proxy->leaf, proxy->bounds);
+    proxy->stale = false;
+  }
+  layer.stale.clear();
+}
+
+void LayeredBroadphase::PlaceAllStale() {
+  for (Layer& layer : layers_) PlaceStale(layer);
+}
+
+void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  if (moved_.empty()) return;
+  // New pairs: each moved object against the layers it meets. The pair cache
+  // keeps one entry per pair and asks the world's filter about new ones.
+  for (Proxy* proxy : moved_) {
+    struct Pairing : btDbvt::ICollide {
+      Pairing(Proxy* proxy, btOverlappingPairCache& pairs) : proxy(proxy), pairs(pairs) {}
+      void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<Proxy*>(leaf->data);
+        if (other != proxy) pairs.addOverlappingPair(proxy, other);
+      }
+      Proxy* proxy;
+      btOverlappingPairCache& pairs;
+    } pairing(proxy, *pairs_);
+    std::uint32_t mask = LayersMeeting(proxy->layer);
+    for (int i = 0; mask; ++i, mask >>= 1) {
+      if (!(mask & 1u)) continue;
+      Layer& layer = LayerOf(i);
+      if (layer.tree.empty()) continue;
+      PlaceStale(layer);
+      layer.tree.collideTVNoStackAlloc(layer.tree.m_root, proxy->bounds, stack_, pairing);
+    }
+  }
+  // Pairs a move pulled apart.
+  btBroadphasePairArray& pairs = pairs_->getOverlappingPairArray();
+  for (int i = pairs.size() - 1; i >= 0; --i) {
+    auto* a = static_cast<Proxy*>(pairs[i].m_pProxy0);
+    auto* b = static_cast<Proxy*>(pairs[i].m_pProxy1);
+    if ((a->moved || b->moved) && !Intersect(a->bounds, b->bounds)) pairs_->removeOverlappingPair(a, b, dispatcher);
+  }
+  for (Proxy* proxy : moved_) proxy->moved = false;
+  moved_.clear();
+}
+
+void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
+                                const btVector3& aabbMin, const btVector3& aabbMax) {
+  struct Ray : btDbvt::ICollide {
+    explicit Ray(btBroadphaseRayCallback& callback) : callback(callback) {}
+    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<const Proxy*>(leaf->data)); }
+    btBroadphaseRayCallback& callback;
+  } ray(callback);
+  PlaceAllStale();
+  for (Layer& layer : layers_) {
+    if (layer.tree.empty()) continue;
+    layer.tree.rayTestInternal(layer.tree.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse, callback.m_signs,
+                               callback.m_lambda_max, aabbMin, aabbMax, rayStack_, ray);
+  }
+}
+
+void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                                 btBroadphaseAabbCallback& callback) {
+  struct Box : btDbvt::ICollide {
+    explicit Box(btBroadphaseAabbCallback& callback) : callback(callback) {}
+    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<const Proxy*>(leaf->data)); }
+    btBroadphaseAabbCallback& callback;
+  } box(callback);
+  PlaceAllStale();
+  const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  for (Layer& layer : layers_)
+    if (!layer.tree.empty()) layer.tree.collideTVNoStackAlloc(layer.tree.m_root, volume, stack_, box);
+}
+
+void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+  bool any = false;
+  btDbvtVolume all;
+  for (const Layer& layer : layers_) {
+    if (layer.tree.empty()) continue;
+    // Stale leaves lag behind their objects: the objects' own bounds count.
+    btDbvtVolume v = layer.tree.m_root->volume;
+    for (const Proxy* proxy : layer.stale) Merge(v, proxy->bounds, v);
+    if (any)
+      Merge(all, v, all);
+    else
+      all = v;
+    any = true;
+  }
+  if (!any) {
+    aabbMin = aabbMax = btVector3(0, 0, 0);
+    return;
+  }
+  aabbMin = all.Mins();
+  aabbMax = all.Maxs();
+}
+
+}  // namespace engine
