@@ -38,8 +38,9 @@ class Component : public Trackable {
 
   /// Runs once, before the first Update, when the component is first active.
   virtual void Start() {}
-  /// Runs every frame while active, after physics.
-  virtual void Update() {}
+  /// Runs every frame while active, after physics. A type that does not
+  /// override it drops out of the frame's walk after its first call.
+  virtual void Update() { updates_ = false; }
   /// A collider entered a trigger on this component's object.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   /// Runs when the component (or its object) is destroyed.
@@ -72,6 +73,7 @@ class Component : public Trackable {
   ComponentKind kind_ = ComponentKind::Other;
   bool enabled_ = true;
   bool started_ = false;
+  bool updates_ = true;  // false once the base Update ran: nothing to call each frame
   bool destroyed_ = false;
   bool wasActive_ = false;
 };

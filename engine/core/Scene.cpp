@@ -77,6 +77,7 @@ void Scene::RunDestroyHooks(SceneObject& object) {
 }
 
 void Scene::UpdateLast(Component& component) {
+  // One that has left the walk has nothing to update.
   auto it = std::find(components_.begin(), components_.end(), &component);
   if (it == components_.end()) return;
   std::rotate(it, it + 1, components_.end());
@@ -126,6 +127,7 @@ void Scene::RunSystems(FramePhase phase, float dt) {
 
 void Scene::StartAndUpdateComponents() {
   frameComponents_.assign(components_.begin(), components_.end());
+  bool idle = false;
   for (Component* c : frameComponents_) {
     if (!c->IsActiveAndEnabled()) continue;
     if (!c->started_) {
@@ -134,7 +136,11 @@ void Scene::StartAndUpdateComponents() {
       if (!c->IsActiveAndEnabled()) continue;
     }
     c->Update();
+    idle = idle || !c->updates_;
   }
+  // Started components without an Update of their own (renderers, colliders,
+  // most widgets) leave the walk; the order of the others stays.
+  if (idle) std::erase_if(components_, [](const Component* c) { return c->started_ && !c->updates_; });
 }
 
 void Scene::ScheduleInvoke(Component& owner, std::string_view name, double at, std::function<void()> fn) {

@@ -87,7 +87,6 @@ class Scene {
   /// update base first (a stack of held bricks) re-queues each link as it is attached.
   void UpdateLast(Component& component);
 
-  int UpdatableCount() const { return static_cast<int>(components_.size()); }
 
  private:
   friend class SceneObject;
@@ -117,7 +116,7 @@ class Scene {
   };
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> components_;
+  std::vector<Component*> components_;  // in update order; those without an Update leave once started
   std::vector<Component*> frameComponents_;
   std::vector<SceneObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;

@@ -188,6 +188,32 @@ TEST_F(FrameLoopTest, UpdateLastReordersTheUpdates) {
   EXPECT_EQ(events, (Events{"b.start", "b.update", "a.start", "a.update"}));
 }
 
+// Components without an Update of their own leave the frame's walk once
+// started; one hidden before its first frame still starts when shown, and the
+// others keep their order, UpdateLast included.
+TEST_F(FrameLoopTest, ComponentsWithoutAnUpdateStillStartAndTheOthersKeepTheirOrder) {
+  struct StartOnly : Component {
+    Events* events;
+    explicit StartOnly(Events* e) : events(e) {}
+    void Start() override { events->push_back("s.start"); }
+  };
+  auto& o = scene.CreateObject("O");
+  auto& a = o.AddComponent<Updater>(&events, "a");
+  o.AddComponent<StartOnly>(&events);
+  o.AddComponent<Updater>(&events, "b");
+  auto& hidden = scene.CreateObject("Hidden");
+  hidden.AddComponent<StartOnly>(&events);
+  hidden.SetActive(false);
+  loop.RunFrames(2, 0.1f);
+  EXPECT_EQ(events, (Events{"a.start", "a.update", "s.start", "b.start", "b.update", "a.update", "b.update"}));
+
+  events.clear();
+  scene.UpdateLast(a);
+  hidden.SetActive(true);
+  loop.RunFrame(0.1f);
+  EXPECT_EQ(events, (Events{"b.update", "s.start", "a.update"}));
+}
+
 TEST(MainThreadDispatcher, RunsPostsFromOtherThreadsInOrder) {
   std::vector<int> seen;
   std::thread worker([&] {
