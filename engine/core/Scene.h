@@ -87,7 +87,6 @@ class Scene {
   /// update base first (a stack of held bricks) re-queues each link as it is attached.
   void UpdateLast(Component& component);
 
-
  private:
   friend class SceneObject;
   friend class Transform;

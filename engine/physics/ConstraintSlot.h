@@ -51,7 +51,8 @@ class ConstraintSlot {
 
  private:
   static constexpr std::size_t kSize = std::max(sizeof(btHingeConstraint), sizeof(PivotConstraint));
-  static constexpr std::size_t kAlign = std::max({alignof(btHingeConstraint), alignof(PivotConstraint), std::size_t{16}});
+  static constexpr std::size_t kAlign =
+      std::max({alignof(btHingeConstraint), alignof(PivotConstraint), std::size_t{16}});
   alignas(kAlign) unsigned char storage_[kSize];
   btTypedConstraint* live_ = nullptr;
 };

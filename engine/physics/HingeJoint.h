@@ -57,7 +57,7 @@ class HingeJoint : public Component {
   HingeJointSettings settings_;
   Handle<RigidBody> connected_;
   std::unique_ptr<ConstraintSlot> constraint_;  // made on the first connection, kept for the next ones
-  RigidBody* constrainedA_ = nullptr;  // the two bodies the live constraint holds
+  RigidBody* constrainedA_ = nullptr;           // the two bodies the live constraint holds
   RigidBody* constrainedB_ = nullptr;
   glm::vec3 connectedAnchor_{0.0f};
   bool pivotOnly_ = false;         // the live constraint holds the pivot only

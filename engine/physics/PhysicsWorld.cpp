@@ -506,12 +506,11 @@ void PhysicsWorld::SyncJoints() {
     const btVector3 pivotInB = poseB.inverse() * ToBullet(pivot);
     joint->pivotOnly_ = CannotTurn(*a) && CannotTurn(*b);
     if (!joint->constraint_) joint->constraint_ = std::make_unique<ConstraintSlot>();
-    btTypedConstraint& constraint =
-        joint->pivotOnly_
-            ? static_cast<btTypedConstraint&>(
-                  joint->constraint_->Emplace<PivotConstraint>(*a->body_, *b->body_, pivotInA, pivotInB))
-            : joint->constraint_->Emplace<btHingeConstraint>(*a->body_, *b->body_, pivotInA, pivotInB, ToBullet(axis),
-                                                              axisInB);
+    btTypedConstraint& constraint = joint->pivotOnly_
+                                        ? static_cast<btTypedConstraint&>(joint->constraint_->Emplace<PivotConstraint>(
+                                              *a->body_, *b->body_, pivotInA, pivotInB))
+                                        : joint->constraint_->Emplace<btHingeConstraint>(
+                                              *a->body_, *b->body_, pivotInA, pivotInB, ToBullet(axis), axisInB);
     world_->addConstraint(&constraint, true);  // hinged bodies never collide with each other
     joint->constrainedA_ = a;
     joint->constrainedB_ = b;
@@ -526,9 +525,16 @@ void PhysicsWorld::WriteBackDynamicBodies() {
     const btRigidBody& bullet = *body->body_;
     if (body->IsKinematic() || !body->added_ || !bullet.isActive()) continue;
     const btTransform& pose = bullet.getWorldTransform();
-    const glm::quat rotation = ToGlm(pose.getRotation());
     Transform& t = body->GetTransform();
-    t.SetPositionAndRotation(ToGlm(pose.getOrigin()) - rotation * body->shapeOffset_, rotation);
+    if (glm::all(body->Settings().freezeRotation)) {
+      // Bullet never turns it: only the position comes back.
+      const glm::vec3 offset =
+          body->shapeOffset_ == glm::vec3(0.0f) ? glm::vec3(0.0f) : t.Rotation() * body->shapeOffset_;
+      t.SetPosition(ToGlm(pose.getOrigin()) - offset);
+    } else {
+      const glm::quat rotation = ToGlm(pose.getRotation());
+      t.SetPositionAndRotation(ToGlm(pose.getOrigin()) - rotation * body->shapeOffset_, rotation);
+    }
     body->stamp_ = t.ChangeStamp();
     for (Collider* c : body->colliders_) c->stamp_ = c->GetTransform().ChangeStamp();
   }

@@ -66,8 +66,8 @@ TEST_F(SteadyPhysicsTest, HangingBodiesAgainAllocatesNothing) {
     std::vector<RigidBody*> bodies;
     std::vector<HingeJoint*> joints;
     for (int i = 0; i < kBricks; ++i) {
-      SceneObject& brick = Box("Brick", car.GetTransform().Position() + glm::vec3(0, 0.4f * static_cast<float>(i + 1), 0),
-                               glm::vec3(0.4f));
+      SceneObject& brick = Box(
+          "Brick", car.GetTransform().Position() + glm::vec3(0, 0.4f * static_cast<float>(i + 1), 0), glm::vec3(0.4f));
       bodies.push_back(&Body(brick, {.freezeRotation = glm::bvec3(!canTurn)}));
       joints.push_back(&brick.AddComponent<HingeJoint>(HingeJointSettings{.anchor = {0, -0.2f, 0}}));
     }
