@@ -24,15 +24,7 @@ LayeredBroadphase::LayeredBroadphase() : pairs_(std::make_unique<btHashedOverlap
   rayStack_.reserve(64);
 }
 
-LayeredBroadphase::~LayeredBroadphase() {
-  // The world removes its objects first; whatever is left goes with the trees.
-  for (Layer& layer : layers_) {
-    struct Free : btDbvt::ICollide {
-      void Process(const btDbvtNode* leaf) override { delete static_cast<Proxy*>(leaf->data); }
-    } free;
-    if (!layer.tree.empty()) btDbvt::enumLeaves(layer.tree.m_root, free);
-  }
-}
+LayeredBroadphase::~LayeredBroadphase() = default;
 
 std::uint32_t LayeredBroadphase::LayersMeeting(int layer) const {
   const CollisionLayers& layers = CollisionLayers::Current();
@@ -40,17 +32,33 @@ std::uint32_t LayeredBroadphase::LayersMeeting(int layer) const {
   return layers.Mask(layer);
 }
 
-btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                   btDispatcher*) {
-  auto* proxy = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
-  proxy->m_uniqueId = ++nextId_;
-  (void)shapeType;
-  const int layer = static_cast<const btCollisionObject*>(userPtr)->getUserIndex2();
-  proxy->bounds = Widened(aabbMin, aabbMax);
-  if (layer >= 0 && layer < CollisionLayers::kMaxLayers) {
+  const int index = static_cast<const btCollisionObject*>(userPtr)->getUserIndex2();
+  const int layer = index >= 0 && index < CollisionLayers::kMaxLayers ? index : -1;
+  std::vector<Proxy*>& parked = layer >= 0 ? LayerOf(layer).parked : parkedWithoutLayer_;
+  Proxy* proxy = nullptr;
+  if (!parked.empty()) {
+    proxy = parked.back();
+    parked.pop_back();
+    *static_cast<btBroadphaseProxy*>(proxy) =
+        btBroadphaseProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    proxy->parked = false;
+  } else {
+    proxies_.push_back(std::make_unique<Proxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask));
+    proxy = proxies_.back().get();
     proxy->layer = layer;
-    proxy->leaf = LayerOf(layer).tree.insert(proxy->bounds, proxy);
+  }
+  proxy->m_uniqueId = ++nextId_;
+  proxy->bounds = Widened(aabbMin, aabbMax);
+  if (layer >= 0) {
+    // A parked leaf moves to where the new object is: the tree reuses its nodes.
+    btDbvt& tree = LayerOf(layer).tree;
+    if (proxy->leaf)
+      tree.update(proxy->leaf, proxy->bounds);
+    else
+      proxy->leaf = tree.insert(proxy->bounds, proxy);
     proxy->moved = true;
     moved_.push_back(proxy);
   }
@@ -60,13 +68,22 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatcher) {
   auto* proxy = static_cast<Proxy*>(base);
   pairs_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
-  if (proxy->layer >= 0) {
-    Layer& layer = LayerOf(proxy->layer);
-    layer.tree.remove(proxy->leaf);
-    if (proxy->stale) std::erase(layer.stale, proxy);
-    if (proxy->moved) std::erase(moved_, proxy);
+  proxy->parked = true;
+  proxy->m_clientObject = nullptr;
+  if (proxy->layer < 0) {
+    parkedWithoutLayer_.push_back(proxy);
+    return;
   }
-  delete proxy;
+  Layer& layer = LayerOf(proxy->layer);
+  if (proxy->stale) {
+    std::erase(layer.stale, proxy);
+    proxy->stale = false;
+  }
+  if (proxy->moved) {
+    std::erase(moved_, proxy);
+    proxy->moved = false;
+  }
+  layer.parked.push_back(proxy);
 }
 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -112,7 +129,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       Pairing(Proxy* proxy, btOverlappingPairCache& pairs) : proxy(proxy), pairs(pairs) {}
       void Process(const btDbvtNode* leaf) override {
         auto* other = static_cast<Proxy*>(leaf->data);
-        if (other != proxy) pairs.addOverlappingPair(proxy, other);
+        if (other != proxy && !other->parked) pairs.addOverlappingPair(proxy, other);
       }
       Proxy* proxy;
       btOverlappingPairCache& pairs;
@@ -141,7 +158,10 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
                                 const btVector3& aabbMin, const btVector3& aabbMax) {
   struct Ray : btDbvt::ICollide {
     explicit Ray(btBroadphaseRayCallback& callback) : callback(callback) {}
-    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<const Proxy*>(leaf->data)); }
+    void Process(const btDbvtNode* leaf) override {
+      const auto* proxy = static_cast<const Proxy*>(leaf->data);
+      if (!proxy->parked) callback.process(proxy);
+    }
     btBroadphaseRayCallback& callback;
   } ray(callback);
   PlaceAllStale();
@@ -156,7 +176,10 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
                                  btBroadphaseAabbCallback& callback) {
   struct Box : btDbvt::ICollide {
     explicit Box(btBroadphaseAabbCallback& callback) : callback(callback) {}
-    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<const Proxy*>(leaf->data)); }
+    void Process(const btDbvtNode* leaf) override {
+      const auto* proxy = static_cast<const Proxy*>(leaf->data);
+      if (!proxy->parked) callback.process(proxy);
+    }
     btBroadphaseAabbCallback& callback;
   } box(callback);
   PlaceAllStale();

@@ -18,6 +18,9 @@ namespace engine {
 /// car, which meet only the ground) costs a bounds check per step and no tree
 /// work. An object's layer is its Bullet object's second user index when it
 /// joins the world (-1 or out of range: it meets nothing and is in no tree).
+/// A proxy that leaves keeps its place in the tree, parked, for the next
+/// object of its layer: a pooled object shown and hidden again and again
+/// costs no allocation.
 class LayeredBroadphase : public btBroadphaseInterface {
  public:
   LayeredBroadphase();
@@ -49,7 +52,8 @@ class LayeredBroadphase : public btBroadphaseInterface {
   struct Proxy;
   struct Layer {
     btDbvt tree;
-    std::vector<Proxy*> stale;  // moved since their leaf was last placed
+    std::vector<Proxy*> stale;   // moved since their leaf was last placed
+    std::vector<Proxy*> parked;  // left the world; their leaves wait in the tree
   };
   template <class Fn>
   struct Visit : btDbvt::ICollide {
@@ -65,6 +69,8 @@ class LayeredBroadphase : public btBroadphaseInterface {
 
   std::unique_ptr<btOverlappingPairCache> pairs_;
   std::array<Layer, CollisionLayers::kMaxLayers> layers_;
+  std::vector<std::unique_ptr<Proxy>> proxies_;  // every one made, in the world or parked
+  std::vector<Proxy*> parkedWithoutLayer_;
   std::vector<Proxy*> moved_;  // queued once per step, their pairs looked for
   btNodeStack stack_;
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
@@ -80,11 +86,13 @@ struct LayeredBroadphase::Proxy : btBroadphaseProxy {
   btDbvtNode* leaf = nullptr;  // in its layer's tree
   bool moved = false;
   bool stale = false;
+  bool parked = false;
 };
 
 template <class Fn>
 void LayeredBroadphase::Visit<Fn>::Process(const btDbvtNode* leaf) {
-  fn(*static_cast<btCollisionObject*>(static_cast<const Proxy*>(leaf->data)->m_clientObject));
+  const auto* proxy = static_cast<const Proxy*>(leaf->data);
+  if (!proxy->parked) fn(*static_cast<btCollisionObject*>(proxy->m_clientObject));
 }
 
 template <class Fn>

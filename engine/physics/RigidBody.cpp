@@ -19,6 +19,27 @@ float DampingFor(float drag) {
   return 1.0f - std::pow(1.0f + drag * step, -1.0f / step);
 }
 
+// Room for the constraints that hold a body, made with it: a brick on the
+// stack has its own pivot and the next brick's and joins a column again and
+// again; Bullet would grow its lists the first time a brick sits in the middle.
+class HeldBody : public btRigidBody {
+ public:
+  static constexpr int kConstraintRoom = 4;
+  explicit HeldBody(const btRigidBodyConstructionInfo& info) : btRigidBody(info) {
+    m_objectsWithoutCollisionCheck.reserve(kConstraintRoom);
+    // The list of constraints is Bullet's own: it grows to room for four and
+    // keeps it when they go.
+    btRigidBody& fixed = btTypedConstraint::getFixedBody();
+    const btVector3 origin(0, 0, 0);
+    btPoint2PointConstraint room[kConstraintRoom] = {{*this, fixed, origin, origin},
+                                                     {*this, fixed, origin, origin},
+                                                     {*this, fixed, origin, origin},
+                                                     {*this, fixed, origin, origin}};
+    for (btPoint2PointConstraint& c : room) addConstraintRef(&c);
+    for (btPoint2PointConstraint& c : room) removeConstraintRef(&c);
+  }
+};
+
 }  // namespace
 
 btCollisionShape& RigidBody::NoShape() {
@@ -28,7 +49,7 @@ btCollisionShape& RigidBody::NoShape() {
 
 RigidBody::RigidBody(RigidBodySettings settings) : settings_(settings) {
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &NoShape());
-  body_ = std::make_unique<btRigidBody>(info);
+  body_ = std::make_unique<HeldBody>(info);
   body_->setUserPointer(this);
   body_->setUserIndex(kBodyObject);
   body_->setUserIndex2(-1);

@@ -79,7 +79,7 @@ void Autoplay::Update() {
       ended_ = true;
       tapped_ = false;
       endWait_ = 0.0f;
-      ending_ = FinishEnding();
+      NoteFinishEnding();
     }
     Collect();
     return;
@@ -287,16 +287,22 @@ bool Autoplay::WatchFinish() {
   return car->BrickText && !car->BrickText->Object().ActiveInHierarchy();
 }
 
-std::string Autoplay::FinishEnding() const {
+void Autoplay::NoteFinishEnding() {
   // The run's end sets the car down on the tile reached, or back at the start.
   SceneManger* manager = SceneManger::Instance();
   const float past = manager->Player->GetTransform().Position().z - manager->pointEnd.z;
   const int tile = past > kTileSpacing / 2 ? static_cast<int>(std::lround(past / kTileSpacing)) : 0;
-  const std::string name = "tile " + std::to_string(tile);
-  if (tile == 10 && !sank_) return "cast at " + name;
-  if (sank_) return tile ? "fell in after " + name : "fell in short of the tiles";
-  if (jumped_ && tile > tileAtJump_) return "landed on " + name;
-  return "landed by " + name;
+  // Written into the bot's own room: the frame the run ends in allocates nothing.
+  if (tile == 10 && !sank_)
+    std::snprintf(ending_, sizeof ending_, "cast at tile %d", tile);
+  else if (sank_ && tile)
+    std::snprintf(ending_, sizeof ending_, "fell in after tile %d", tile);
+  else if (sank_)
+    std::snprintf(ending_, sizeof ending_, "fell in short of the tiles");
+  else if (jumped_ && tile > tileAtJump_)
+    std::snprintf(ending_, sizeof ending_, "landed on tile %d", tile);
+  else
+    std::snprintf(ending_, sizeof ending_, "landed by tile %d", tile);
 }
 
 void Autoplay::LetGo() {

@@ -50,8 +50,8 @@ class Autoplay : public engine::Component {
   /// The end screen: after a look at the result, the reward as it is, or on every second run
   /// three times it after a video when one is ready; the run's line once it is paid.
   void Collect();
-  /// How the finish went, as the car shows it at the run's end.
-  std::string FinishEnding() const;
+  /// How the finish went, as the car shows it at the run's end, into ending_.
+  void NoteFinishEnding();
   void LetGo();
   /// The run's line: how it ended and, from the end screen, what it paid.
   void EndRun(const std::string& how, const std::string& payout);
@@ -83,7 +83,7 @@ class Autoplay : public engine::Component {
   /// The reward the end screen offered, and the balance before it was paid.
   int reward_ = 0;
   int coinsAtEnd_ = 0;
-  std::string ending_;
+  char ending_[48] = {};
   std::string progress_;
   /// The tile reached when the jump began (0: none).
   int tileAtJump_ = 0;

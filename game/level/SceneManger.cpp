@@ -43,8 +43,8 @@ bool CheckEndScene(engine::Transform& zone, engine::Transform* fx) {
   constexpr const char* kFile = "Prefabs/EndScene.json";
   for (int i = 0; i < kTiles; ++i) {
     if (!TileAt(zone, i) || !EffectOfChild(zone.Child(i), 0)) {
-      AssetCheck::Missing(kFile, "child " + std::to_string(i) +
-                                     " needs an EndSceneItem and a ParticleEffect on its first child");
+      AssetCheck::Missing(
+          kFile, "child " + std::to_string(i) + " needs an EndSceneItem and a ParticleEffect on its first child");
       return false;
     }
   }
@@ -170,8 +170,8 @@ void SceneManger::GetItem(ItemEnum itemEnum, int valve) {
 }
 
 void SceneManger::RenItem() {
-  const std::vector<ItemScript*> gates = itemScripts;
-  for (ItemScript* gate : gates) gate->Recycle();
+  // Each gate takes itself off the list as it goes back to the pool.
+  while (!itemScripts.empty()) itemScripts.front()->Recycle();
 }
 
 void SceneManger::NewloadItem() {
