@@ -49,6 +49,12 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     proxies_.push_back(std::make_unique<Proxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask));
     proxy = proxies_.back().get();
     proxy->layer = layer;
+    // A new proxy is the one time the lists may grow: room for every proxy
+    // made so far means parking, going stale or moving never allocates.
+    const size_t made = proxies_.size();
+    for (std::vector<Proxy*>* list : {&parked, &moved_})
+      if (list->capacity() < made) list->reserve(2 * made);
+    if (layer >= 0 && LayerOf(layer).stale.capacity() < made) LayerOf(layer).stale.reserve(2 * made);
   }
   proxy->m_uniqueId = ++nextId_;
   proxy->bounds = Widened(aabbMin, aabbMax);

@@ -94,6 +94,7 @@ PhysicsWorld::PhysicsWorld()
   previous_.reserve(256);
   entries_.reserve(64);
   sweepHits_.reserve(64);
+  orphans_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {

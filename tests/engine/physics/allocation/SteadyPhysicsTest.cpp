@@ -101,3 +101,29 @@ TEST_F(SteadyPhysicsTest, HangingBodiesAgainAllocatesNothing) {
     }
   }
 }
+
+// A stack emptied in one go and shown again (the pool's bricks, a slab a
+// frame): bodies leaving the world and coming back allocate nothing, even the
+// first time so many leave at once.
+TEST_F(SteadyPhysicsTest, HidingAndShowingManyBodiesAllocatesNothing) {
+  constexpr int kBodies = 40;
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < kBodies; ++i) {
+    // Body first, then its box, as the brick template has them.
+    SceneObject& o = Object("Brick", {0.5f * static_cast<float>(i), 1, 0});
+    Body(o, {.kinematic = true});
+    o.AddComponent<BoxCollider>(glm::vec3(0.4f));
+    objects.push_back(&o);
+  }
+  loop.RunFrames(3, 1.0f / 50);
+  const long long before = AllocationCount();
+  for (SceneObject* o : objects) o->SetActive(false);
+  loop.RunFrames(2, 1.0f / 50);
+  for (SceneObject* o : objects) o->SetActive(true);
+  loop.RunFrames(2, 1.0f / 50);
+  const long long allocated = AllocationCount() - before;
+  for (SceneObject* o : objects) EXPECT_TRUE(o->ActiveInHierarchy());
+  if (kCountsAllocations) {
+    EXPECT_EQ(allocated, 0);
+  }
+}
