@@ -47,10 +47,9 @@ glm::mat4 Transform::LocalMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::LocalToWorld() const {
+const glm::mat4& Transform::LocalToWorld(std::uint64_t stamp) const {
   // Most objects stand still relative to their parents frame after frame; the
   // renderer and physics read this for every one of them, so it is kept.
-  const std::uint64_t stamp = ChangeStamp();
   if (worldValid_ && stamp == worldStamp_) return world_;
   const Transform* parent = Parent();
   world_ = parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();

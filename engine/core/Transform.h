@@ -40,7 +40,10 @@ class Transform {
   void SetPositionAndRotation(glm::vec3 world, glm::quat worldRotation);
 
   glm::mat4 LocalMatrix() const;
-  glm::mat4 LocalToWorld() const;
+  /// Kept until this transform or a parent changes; the reference holds until then.
+  const glm::mat4& LocalToWorld() const { return LocalToWorld(ChangeStamp()); }
+  /// The same, given the ChangeStamp() just read (the parents are walked once).
+  const glm::mat4& LocalToWorld(std::uint64_t changeStamp) const;
   glm::mat4 WorldToLocal() const;
   glm::vec3 TransformPoint(glm::vec3 local) const;
   glm::vec3 InverseTransformPoint(glm::vec3 world) const;

@@ -100,10 +100,18 @@ std::uint64_t Renderer::Digest() const {
 }
 
 MeshBatch& Renderer::BatchFor(const Material& material, BuiltinMesh mesh) {
-  for (MeshBatch& b : frame_.batches)
-    if (b.mesh == mesh && b.texture == material.texture && b.lit == material.lit &&
-        b.transparent == material.transparent && b.bevel == material.bevel)
-      return b;
+  const auto fits = [&](const MeshBatch& b) {
+    return b.mesh == mesh && b.texture == material.texture && b.lit == material.lit &&
+           b.transparent == material.transparent && b.bevel == material.bevel;
+  };
+  // Runs of objects share a batch (a road of kerbs, a stack of bricks): the last one is tried first.
+  if (lastBatch_ < frame_.batches.size() && fits(frame_.batches[lastBatch_])) return frame_.batches[lastBatch_];
+  for (size_t i = 0; i < frame_.batches.size(); ++i)
+    if (fits(frame_.batches[i])) {
+      lastBatch_ = i;
+      return frame_.batches[i];
+    }
+  lastBatch_ = frame_.batches.size();
   MeshBatch& b = frame_.batches.emplace_back();
   b.mesh = mesh;
   b.texture = material.texture;
@@ -209,7 +217,7 @@ void Renderer::AddMeshes(const glm::vec3& forward) {
       ++stats_.culled;
       continue;
     }
-    const glm::mat4 model = t.LocalToWorld();
+    const glm::mat4& model = t.LocalToWorld(stamp);
     MeshBatch& batch = BatchFor(r->material, r->mesh);
     batch.instances.push_back({model, r->material.color});
     if (batch.transparent) batch.farthest = std::max(batch.farthest, glm::dot(glm::vec3(model[3]) - eye, forward));

@@ -73,6 +73,7 @@ class Renderer : public SceneSystem {
   std::vector<Font*> fonts_;
   std::array<glm::vec4, 6> frustum_{};  // planes (normal, offset), inside where dot >= 0
   std::vector<RenderLayer*> layers_;    // this scene's, gathered every frame
+  size_t lastBatch_ = 0;                // the batch BatchFor found last
   bool warnedNoCamera_ = false;
   bool skipUnchanged_ = false;
   bool redraw_ = true;
