@@ -14,6 +14,7 @@
 #include "game/app/Autoplay.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
+#include "game/ui/GlobalCanvas.h"
 #include "tests/support/counting/CountingAllocator.h"
 #include "tests/support/game/GameWorld.h"
 
@@ -40,6 +41,12 @@ Phase PhaseNow() {
   return kOther;
 }
 
+bool EndScreenShown() {
+  const auto& screens = GlobalCanvas::Instance()->Screens;
+  const auto it = screens.find("EndUI");
+  return it != screens.end() && it->second->Object().ActiveInHierarchy();
+}
+
 struct Tally {
   int steadyFrames = 0;
   long long steadyAllocations = 0;
@@ -56,7 +63,7 @@ struct Tally {
 // the end. Frames that take an event are told apart and only reported: a tap
 // that lands on a button (the store written, a run laid out), an ad SDK event
 // raised or delivered (the stand-in network's notes, the waterfalls'
-// listeners), the bot's own line for the run.
+// listeners), the end screen opening or closing, the bot's own line for the run.
 TEST(SteadyRun, NoSteadyFrameOfARunAllocates) {
   if (!kCountsAllocations) GTEST_SKIP() << "built with AddressSanitizer, which owns operator new";
   btAlignedAllocSetCustom(testing_support::CountedMalloc, std::free);
@@ -74,11 +81,13 @@ TEST(SteadyRun, NoSteadyFrameOfARunAllocates) {
     const Phase phase = PhaseNow();
     const bool delivers = engine::MainThreadDispatcher::PendingCount() > 0;
     const size_t lines = bot.report.size();
+    const bool endShown = EndScreenShown();
     const long long before = AllocationCount();
     world.Frame();
     const long long allocated = AllocationCount() - before;
+    // The run's end is an event too: the frame that opens the end screen stores the level.
     const bool event = delivers || engine::MainThreadDispatcher::PendingCount() > 0 || engine::Pointer::Released() ||
-                       bot.report.size() != lines;
+                       bot.report.size() != lines || EndScreenShown() != endShown;
     Tally& t = tally[phase];
     if (event) {
       ++t.eventFrames;
