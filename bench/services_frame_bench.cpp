@@ -98,7 +98,8 @@ Measured FrameTimes(bool slowServer) {
       if (log.Count(engine::LogLevel::Info, "获取到数据") == 0) ++out.framesWhileFetching;
     }
     if (server) {
-      if (server->configRequests != 1 || log.Count(engine::LogLevel::Info, "收到数据 advertisement: {\"remoteConfigDatas\":[]}") != 1)
+      if (server->configRequests != 1 ||
+          log.Count(engine::LogLevel::Info, "收到数据 advertisement: {\"remoteConfigDatas\":[]}") != 1)
         throw std::runtime_error("the served value was not applied while the frames were measured");
       if (server->uploads < 2) throw std::runtime_error("the uploads were not retried while the frames were measured");
     }

@@ -327,7 +327,8 @@ class TextField {
       const auto b = static_cast<unsigned char>(utf8[i]);
       const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
       char32_t c = length == 1 ? b : b & (0x7F >> length);
-      for (int k = 1; k < length && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      for (int k = 1; k < length && i + k < utf8.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
       out.push_back(c);
       i += static_cast<size_t>(length);
     }

@@ -112,8 +112,8 @@ void FieldReader::Read(std::string_view key, glm::quat& out) {
     out = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
   } else if (IsNumberArray(*v, 4)) {
-    out = glm::normalize(glm::quat((*v)[3].get<float>(), (*v)[0].get<float>(), (*v)[1].get<float>(),
-                                   (*v)[2].get<float>()));
+    out = glm::normalize(
+        glm::quat((*v)[3].get<float>(), (*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()));
   } else {
     Fail(key, "Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
   }

@@ -42,7 +42,7 @@ void Log::SetEchoToStderr(bool echo) { gEcho = echo; }
 
 void Log::Write(LogLevel level, std::string_view text) {
   if (gEcho) {
-    auto lvl = level == LogLevel::Info ? spdlog::level::info
+    auto lvl = level == LogLevel::Info      ? spdlog::level::info
                : level == LogLevel::Warning ? spdlog::level::warn
                                             : spdlog::level::err;
     StderrLogger().log(lvl, "{}", text);
@@ -80,9 +80,8 @@ int LogCapture::Count(LogLevel level, std::string_view text) const {
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
-    return l.level == level && l.text.find(fragment) != std::string::npos;
-  });
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const LogLine& l) { return l.level == level && l.text.find(fragment) != std::string::npos; });
 }
 
 void LogCapture::Clear() {

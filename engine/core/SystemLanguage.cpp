@@ -30,10 +30,10 @@ std::string LanguageFromLocale(std::string_view locale) {
     return traditional ? "ChineseTraditional" : simplified ? "ChineseSimplified" : "Chinese";
   }
   static const std::pair<const char*, const char*> kNames[] = {
-      {"en", "English"}, {"ja", "Japanese"}, {"ko", "Korean"},     {"fr", "French"},    {"de", "German"},
-      {"es", "Spanish"}, {"it", "Italian"},  {"pt", "Portuguese"}, {"ru", "Russian"},   {"ar", "Arabic"},
-      {"nl", "Dutch"},   {"pl", "Polish"},   {"tr", "Turkish"},    {"th", "Thai"},      {"vi", "Vietnamese"},
-      {"id", "Indonesian"}, {"sv", "Swedish"}, {"uk", "Ukrainian"}, {"cs", "Czech"},    {"el", "Greek"}};
+      {"en", "English"},    {"ja", "Japanese"}, {"ko", "Korean"},     {"fr", "French"},  {"de", "German"},
+      {"es", "Spanish"},    {"it", "Italian"},  {"pt", "Portuguese"}, {"ru", "Russian"}, {"ar", "Arabic"},
+      {"nl", "Dutch"},      {"pl", "Polish"},   {"tr", "Turkish"},    {"th", "Thai"},    {"vi", "Vietnamese"},
+      {"id", "Indonesian"}, {"sv", "Swedish"},  {"uk", "Ukrainian"},  {"cs", "Czech"},   {"el", "Greek"}};
   for (const auto& [code, name] : kNames)
     if (lang == code) return name;
   return "Unknown";

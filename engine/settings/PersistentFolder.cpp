@@ -11,6 +11,8 @@
 namespace engine {
 
 #ifdef __EMSCRIPTEN__
+// JavaScript, kept as written.
+// clang-format off
 // The page's side: IndexedDB mounted at the folder (IDBFS), loaded once and
 // written back on request. A request while a write is under way is done when
 // that write ends, so the last change is never left out.
@@ -48,6 +50,7 @@ EM_JS(int, slabway_persistent_writing, (), {
   const s = Module.slabwayStorage;
   return s && (s.writing || s.again) ? 1 : 0;
 });
+// clang-format on
 
 namespace {
 std::filesystem::path gFolder;

@@ -319,12 +319,11 @@ void Autoplay::EndRun(const std::string& how, const std::string& payout) {
                                 : continues_ == 1 ? " after 1 continue"
                                                   : " after " + std::to_string(continues_) + " continues";
   char line[280];
-  std::snprintf(line, sizeof line,
-                "run %zu: %s%s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, %s%scoins %d",
-                report.size() + 1, how.c_str(), continued.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2,
-                bricksAtStart_, finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "",
-                static_cast<int>(GameTools::Level), payout.c_str(), payout.empty() ? "" : ", ",
-                static_cast<int>(GameTools::Coin));
+  std::snprintf(
+      line, sizeof line, "run %zu: %s%s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, %s%scoins %d",
+      report.size() + 1, how.c_str(), continued.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2, bricksAtStart_,
+      finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "", static_cast<int>(GameTools::Level),
+      payout.c_str(), payout.empty() ? "" : ", ", static_cast<int>(GameTools::Coin));
   report.emplace_back(line);
   std::printf("%s\n", line);
   std::fflush(stdout);

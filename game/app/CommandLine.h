@@ -16,18 +16,18 @@ struct CommandLine {
   bool headless = false;
   float seconds = 5.0f;  // headless run length
   std::optional<std::uint64_t> seed;
-  std::string dataDir;        // empty: the platform's per-user data folder
-  std::string assetsDir;      // empty: the build's assets folder
-  std::string screenshot;     // PNG to write; empty: no screenshot
-  float screenshotAt = 1.0f;  // game seconds of the frame to capture
+  std::string dataDir;                          // empty: the platform's per-user data folder
+  std::string assetsDir;                        // empty: the build's assets folder
+  std::string screenshot;                       // PNG to write; empty: no screenshot
+  float screenshotAt = 1.0f;                    // game seconds of the frame to capture
   std::array<int, 2> screenshotSize{540, 960};  // pixels
-  bool demoRun = false;       // start a run at once, without the screens
-  bool autoplay = false;      // a bot plays through the pointer
-  int runs = 1;               // autoplay: runs to play
-  bool stats = false;         // autoplay: memory and frame times after every run
-  bool mute = false;          // no sound device, even when there is one
-  std::string language;       // "en" or "zh"; empty: the device's
-  bool dev = false;           // a development build: the ad debugger, a window's frame statistics
+  bool demoRun = false;                         // start a run at once, without the screens
+  bool autoplay = false;                        // a bot plays through the pointer
+  int runs = 1;                                 // autoplay: runs to play
+  bool stats = false;                           // autoplay: memory and frame times after every run
+  bool mute = false;                            // no sound device, even when there is one
+  std::string language;                         // "en" or "zh"; empty: the device's
+  bool dev = false;                             // a development build: the ad debugger, a window's frame statistics
 
   /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -8,7 +8,7 @@
 
 /// One pair of gates as the level generator lays it out.
 struct GatePairPlan {
-  glm::vec3 position{0.0f};  // the pair's centre; gates stand at x ∓ 6
+  glm::vec3 position{0.0f};            // the pair's centre; gates stand at x ∓ 6
   ItemEnum firstKind = ItemEnum::Add;  // the gate the plan takes
   int firstValue = 0;
   ItemEnum secondKind = ItemEnum::Add;  // the decoy

@@ -67,8 +67,7 @@ void EndUI::Open() {
 
 void EndUI::ShowResult(int tileValue) {
   std::string tile = "x";
-  SetText(LevelText,
-          engine::StringTable::Format("end.level", {std::to_string(static_cast<int>(GameTools::Level))}));
+  SetText(LevelText, engine::StringTable::Format("end.level", {std::to_string(static_cast<int>(GameTools::Level))}));
   SetText(TileText, tile += std::to_string(tileValue));
   if (Reached) Reached->SetActive(tileValue != 0);
   if (Missed) Missed->SetActive(tileValue == 0);

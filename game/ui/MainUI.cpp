@@ -9,8 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "game/app/AssetCheck.h"
 #include "game/ads/AdsCenter.h"
+#include "game/app/AssetCheck.h"
 #include "game/app/AudioManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
@@ -82,8 +82,9 @@ void MainUI::ButUpdata() {
   const int coin = GameTools::Coin;
   ShowUpgrade(GoldIncomeBut, GoldIncomeCoinText, coin, GameTools::GoldIncomeCoin, "Sprite/Goldincome",
               "Sprite/GoldincomeAds");
-  SetText(GoldIncomeLevelText, engine::StringTable::Format("main.upgrade_level",
-                                                          {std::to_string(static_cast<int>(GameTools::GoldIncomeLevel))}));
+  SetText(GoldIncomeLevelText,
+          engine::StringTable::Format("main.upgrade_level",
+                                      {std::to_string(static_cast<int>(GameTools::GoldIncomeLevel))}));
   ShowUpgrade(InitialBrickBut, InitialBrickCoinText, coin, GameTools::InitialBrickCoin, "Sprite/Initialbrick",
               "Sprite/InitialbrickAds");
   SetText(InitialBrickLevelText,

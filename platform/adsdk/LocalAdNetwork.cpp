@@ -83,8 +83,7 @@ void LocalAdNetwork::Advance(float dt) {
   }
   if (showing_) {
     showing_->seconds += dt;
-    if (showing_->format == Format::Rewarded && showing_->seconds >= settings_.video_seconds)
-      showing_->watched = true;
+    if (showing_->format == Format::Rewarded && showing_->seconds >= settings_.video_seconds) showing_->watched = true;
   }
 }
 

@@ -48,8 +48,11 @@ class Task {
   /// already complete, one from the service's runner. `step` may block.
   void ContinueWith(std::function<void(const Task&)> step) const {
     std::unique_lock lock(state_->mutex);
-    Task self = *this;
-    auto run = [self, step = std::move(step)] { step(self); };
+    // The step kept in the state holds the state weakly: a task its service never completes
+    // (closed first) is freed with its steps instead of keeping itself alive.
+    auto run = [weak = std::weak_ptr<State>(state_), step = std::move(step)] {
+      if (auto state = weak.lock()) step(Task(std::move(state)));
+    };
     if (!state_->done) {
       state_->then.push_back(std::move(run));
       return;
@@ -77,6 +80,8 @@ class Task {
     bool owned = false;  // made by a service with a liveness token
     BackgroundRunner runner;
   };
+  explicit Task(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
   std::shared_ptr<State> state_;
 };
 
@@ -129,8 +134,11 @@ template <class T>
 Task<void> Task<T>::ContinueOnMainThread(std::function<void(const Task&)> step) const {
   TaskSource<void> next(state_->owner, state_->runner);
   next.task_.state_->owned = state_->owned;
-  Task self = *this;
-  auto post = [self, next, step = std::move(step)] {
+  // Held weakly in the state's steps, as in ContinueWith.
+  auto post = [weak = std::weak_ptr<State>(state_), next, step = std::move(step)] {
+    auto state = weak.lock();
+    if (!state) return;
+    const Task self(std::move(state));
     engine::MainThreadDispatcher::Post([self, next, step] {
       if (self.state_->owned && self.state_->owner.expired()) return;
       step(self);

@@ -67,8 +67,8 @@ TEST(JsonRecord, FillsFieldsByKeyAndKeepsDefaultsForMissingKeys) {
 }
 
 TEST(JsonRecord, WrongTypesAndInvalidJsonAreCatchableErrors) {
-  for (const char* text : {R"([{"ad_order": "2"}])", R"([{"ad_id": 5}])", R"([{"weight": "x"}])", R"({"a": 1})",
-                           R"([1])", "[{", ""}) {
+  for (const char* text :
+       {R"([{"ad_order": "2"}])", R"([{"ad_id": 5}])", R"([{"weight": "x"}])", R"({"a": 1})", R"([1])", "[{", ""}) {
     EXPECT_THROW(ReadUnits(text), RecordError) << text;
   }
 }

@@ -34,9 +34,7 @@ void RegisterProbe() {
     f.Read("target", p.targetPath);
     if (!p.targetPath.empty()) f.RequireObjectPath(p.targetPath);
     ComponentBuilder b;
-    b.build = [p](SceneObject& o) {
-      static_cast<ProbeFields&>(o.AddComponent<Probe>()) = p;
-    };
+    b.build = [p](SceneObject& o) { static_cast<ProbeFields&>(o.AddComponent<Probe>()) = p; };
     b.link = [](SceneObject& o, SceneObject& root) {
       auto* c = o.GetComponent<Probe>();
       if (!c->targetPath.empty()) c->target = &root.GetTransform().Find(c->targetPath)->Object();
@@ -123,20 +121,27 @@ TEST_P(BrokenTemplate, IsALoadErrorNamingFileAndPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenTemplate,
-    ::testing::Values(
-        BrokenCase{"InvalidJson", R"({"name": )", "invalid JSON"},
-        BrokenCase{"NotAnObject", R"([1, 2])", "expected a JSON object"},
-        BrokenCase{"UnknownComponent", R"({"components": [{"type": "Nope"}]})", "/components/0/type: unknown component \"Nope\""},
-        BrokenCase{"MissingType", R"({"components": [{"speed": 1}]})", "/components/0/type: expected"},
-        BrokenCase{"WrongFieldType", R"({"components": [{"type": "Probe", "speed": "fast"}]})", "/components/0/speed: expected a number"},
-        BrokenCase{"UnknownField", R"({"components": [{"type": "Probe", "sped": 1}]})", "/components/0/sped: unknown field"},
-        BrokenCase{"InvalidValue", R"({"name": "Car", "components": [{"type": "Probe", "count": -1}]})", "must not be negative (object \"Car\")"},
-        BrokenCase{"BadVector", R"({"transform": {"position": [1, 2]}})", "/transform/position: expected an array of 3 numbers"},
-        BrokenCase{"ChildrenNotArray", R"({"children": {}})", "/children: expected an array"},
-        BrokenCase{"DeepChildError", R"({"children": [{"children": [{"active": 1}]}]})", "/children/0/children/0/active: expected true or false"},
-        BrokenCase{"MissingLinkTarget", R"({"components": [{"type": "Probe", "target": "Ghost"}]})", "refers to \"Ghost\""},
-        BrokenCase{"SelfInclusion", R"({"template": "Bad"})", "includes itself"},
-        BrokenCase{"MissingNested", R"({"children": [{"template": "Nowhere"}]})", "Nowhere.json: template not found"}),
+    ::testing::Values(BrokenCase{"InvalidJson", R"({"name": )", "invalid JSON"},
+                      BrokenCase{"NotAnObject", R"([1, 2])", "expected a JSON object"},
+                      BrokenCase{"UnknownComponent", R"({"components": [{"type": "Nope"}]})",
+                                 "/components/0/type: unknown component \"Nope\""},
+                      BrokenCase{"MissingType", R"({"components": [{"speed": 1}]})", "/components/0/type: expected"},
+                      BrokenCase{"WrongFieldType", R"({"components": [{"type": "Probe", "speed": "fast"}]})",
+                                 "/components/0/speed: expected a number"},
+                      BrokenCase{"UnknownField", R"({"components": [{"type": "Probe", "sped": 1}]})",
+                                 "/components/0/sped: unknown field"},
+                      BrokenCase{"InvalidValue", R"({"name": "Car", "components": [{"type": "Probe", "count": -1}]})",
+                                 "must not be negative (object \"Car\")"},
+                      BrokenCase{"BadVector", R"({"transform": {"position": [1, 2]}})",
+                                 "/transform/position: expected an array of 3 numbers"},
+                      BrokenCase{"ChildrenNotArray", R"({"children": {}})", "/children: expected an array"},
+                      BrokenCase{"DeepChildError", R"({"children": [{"children": [{"active": 1}]}]})",
+                                 "/children/0/children/0/active: expected true or false"},
+                      BrokenCase{"MissingLinkTarget", R"({"components": [{"type": "Probe", "target": "Ghost"}]})",
+                                 "refers to \"Ghost\""},
+                      BrokenCase{"SelfInclusion", R"({"template": "Bad"})", "includes itself"},
+                      BrokenCase{"MissingNested", R"({"children": [{"template": "Nowhere"}]})",
+                                 "Nowhere.json: template not found"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TemplateTest, MissingTemplateIsAnErrorLine) {

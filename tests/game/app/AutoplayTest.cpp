@@ -12,8 +12,8 @@
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "platform/adsdk/LocalAdNetwork.h"
 #include "game/ui/GlobalCanvas.h"
+#include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/game/GameWorld.h"
 
 using platform::adsdk::LocalAdNetwork;
@@ -43,8 +43,7 @@ std::vector<std::string> PlayWithAStall(std::unique_ptr<LocalAdNetwork> network,
 TEST(Autoplay, TakesTheBetterGatesAndGivesUpAStallThroughTheContinueScreenWhenNoAdIsReady) {
   LocalNetworkSettings noFill;
   noFill.fill_rate = 0.0f;
-  const std::vector<std::string> report =
-      PlayWithAStall(std::make_unique<LocalAdNetwork>(noFill, GameWorld::kSeed), 2);
+  const std::vector<std::string> report = PlayWithAStall(std::make_unique<LocalAdNetwork>(noFill, GameWorld::kSeed), 2);
   ASSERT_EQ(report.size(), 2u);
   EXPECT_NE(report[0].find("stalled"), std::string::npos) << report[0];
   // The second run ends by itself in the finish zone, on or by a tile or in the water.

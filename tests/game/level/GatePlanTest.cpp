@@ -20,11 +20,14 @@ TEST(GateChange, ArithmeticTable) {
     int n, valve, change;
   };
   const Case cases[] = {
-      {ItemEnum::Add, 5, 12, 12},          {ItemEnum::Add, 5, 0, 0},
-      {ItemEnum::Subtraction, 10, 15, -15}, {ItemEnum::Multiplication, 10, 3, 20},
-      {ItemEnum::Division, 10, 3, -7},      {ItemEnum::Division, 2, 3, -2},
-      {ItemEnum::Division, -7, 2, 4},       // truncation toward zero: −7 / 2 = −3
-      {ItemEnum::Division, 10, 0, 0},       // no change instead of a crash
+      {ItemEnum::Add, 5, 12, 12},
+      {ItemEnum::Add, 5, 0, 0},
+      {ItemEnum::Subtraction, 10, 15, -15},
+      {ItemEnum::Multiplication, 10, 3, 20},
+      {ItemEnum::Division, 10, 3, -7},
+      {ItemEnum::Division, 2, 3, -2},
+      {ItemEnum::Division, -7, 2, 4},  // truncation toward zero: −7 / 2 = −3
+      {ItemEnum::Division, 10, 0, 0},  // no change instead of a crash
       {ItemEnum::Multiplication, 2000000000, 3, std::numeric_limits<int>::max() - 2000000000},
       {ItemEnum::Add, std::numeric_limits<int>::max(), 1, 0},
       {ItemEnum::Subtraction, std::numeric_limits<int>::min() + 1, 5, -1},

@@ -3,9 +3,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
-#include "game/app/AudioManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/app/AudioManager.h"
 #include "game/app/VibrateController.h"
 #include "game/level/ItemScript.h"
 #include "game/level/ObjectPool.h"
@@ -71,9 +71,9 @@ TEST_F(GatesTest, LabelsTintsAndTheDivideSign) {
   };
   const glm::vec4 good = glm::vec4(63, 213, 251, 255) / 255.0f, bad = glm::vec4(251, 97, 63, 255) / 255.0f;
   ItemScript* gate = ObjectPool::Instance()->GetItem();
-  for (const Case& c : {Case{ItemEnum::Add, 12, "+12", good, false}, Case{ItemEnum::Subtraction, 7, "-7", bad, false},
-                        Case{ItemEnum::Multiplication, 3, "X3", good, false},
-                        Case{ItemEnum::Division, 2, "  2", bad, true}}) {
+  for (const Case& c :
+       {Case{ItemEnum::Add, 12, "+12", good, false}, Case{ItemEnum::Subtraction, 7, "-7", bad, false},
+        Case{ItemEnum::Multiplication, 3, "X3", good, false}, Case{ItemEnum::Division, 2, "  2", bad, true}}) {
     gate->Show(c.kind, c.value, false);
     EXPECT_EQ(LabelOf(*gate), c.label);
     engine::Transform* board = gate->GetTransform().Find("Canvas")->Child(0);

@@ -41,11 +41,10 @@ TEST_F(BrickStackTest, CountAndShownStackFollowTheCap) {
     int start, change, count, shown, exitLines;
   };
   const Case cases[] = {
-      {5, 0, 5, 5, 0},        // nothing changes
-      {140, 20, 160, 150, 1},  // cut short at 150 with one "退出"
-      {160, -5, 155, 150, 0},  // still above the cap: the stack stays full
-      {160, -20, 140, 140, 0},
-      {150, 5, 155, 150, 0},  // already full: nothing added, no line
+      {5, 0, 5, 5, 0},                                 // nothing changes
+      {140, 20, 160, 150, 1},                          // cut short at 150 with one "退出"
+      {160, -5, 155, 150, 0},                          // still above the cap: the stack stays full
+      {160, -20, 140, 140, 0}, {150, 5, 155, 150, 0},  // already full: nothing added, no line
       {10, -4, 6, 6, 0},
   };
   for (const Case& c : cases) {

@@ -3,9 +3,9 @@
 #include "engine/core/Time.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "tests/support/ScriptedPointer.h"
 #include "game/ui/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
+#include "tests/support/ScriptedPointer.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
 

@@ -41,9 +41,9 @@ TEST(OfflineBuild, EveryRequestFailsAtOnceOnTheCallerAndTheServicesWorkOffline) 
   server.http.Post("/events", [&](const httplib::Request&, httplib::Response&) { ++requests; });
   server.Start();
   testing_support::TempDir dir;
-  dir.Write("services.json",
-            nlohmann::json{{"remote_config_url", server.Url("/config")}, {"analytics_url", server.Url("/events")}}
-                .dump());
+  dir.Write(
+      "services.json",
+      nlohmann::json{{"remote_config_url", server.Url("/config")}, {"analytics_url", server.Url("/events")}}.dump());
   engine::LogCapture log;
   const size_t threads = ThreadsOfThisProcess();
   {
@@ -62,8 +62,8 @@ TEST(OfflineBuild, EveryRequestFailsAtOnceOnTheCallerAndTheServicesWorkOffline) 
     EXPECT_EQ(second, DependencyStatus::Available);
     analytics.LogEvent("RankCount", {{"PlayerRank", "7"}});
     EXPECT_EQ(analytics.QueuedCount(), 2u);  // the session's start and the rank, kept for later
-    EXPECT_EQ(log.Count(LogLevel::Info, "analytics: this build has no HTTP client; events stay in " +
-                                            analytics.QueueFile().string()),
+    EXPECT_EQ(log.Count(LogLevel::Info,
+                        "analytics: this build has no HTTP client; events stay in " + analytics.QueueFile().string()),
               1);
 
     config.SetDefaults({{"advertisement", "built-in"}});
