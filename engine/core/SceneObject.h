@@ -47,15 +47,27 @@ class SceneObject : public Trackable {
   /// First component of type T or of a subclass of T; null if none.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+    for (const auto& c : components_) {
+      if (c->IsDestroyed()) continue;
+      if constexpr (HasOwnKind<T>) {
+        if (c->Kind() == T::kKind) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
+    }
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    for (const auto& c : components_) {
+      if (c->IsDestroyed()) continue;
+      if constexpr (HasOwnKind<T>) {
+        if (c->Kind() == T::kKind) out.push_back(static_cast<T*>(c.get()));
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        out.push_back(t);
+      }
+    }
     return out;
   }
   /// Depth first, this object first; `includeHidden` also searches hidden objects.

@@ -8,7 +8,7 @@
 namespace engine {
 
 Collider::Collider(ColliderSettings settings, std::unique_ptr<btConvexShape> shape)
-    : settings_(settings), shape_(std::move(shape)) {}
+    : Component(kKind), settings_(settings), shape_(std::move(shape)) {}
 
 Collider::~Collider() {
   if (world_) world_->RemoveCollider(*this);

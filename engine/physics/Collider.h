@@ -30,6 +30,8 @@ struct ColliderSettings {
 /// Switched off or hidden, a collider takes part in nothing.
 class Collider : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Collider;
+  using KindOf = Collider;
   ~Collider() override;
 
   bool IsTrigger() const { return settings_.trigger; }

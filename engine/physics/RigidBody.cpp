@@ -47,7 +47,7 @@ btCollisionShape& RigidBody::NoShape() {
   return shape;
 }
 
-RigidBody::RigidBody(RigidBodySettings settings) : settings_(settings) {
+RigidBody::RigidBody(RigidBodySettings settings) : Component(kKind), settings_(settings) {
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &NoShape());
   body_ = std::make_unique<HeldBody>(info);
   body_->setUserPointer(this);

@@ -35,6 +35,8 @@ struct RigidBodySettings {
 /// follows its transform. Setting the transform by code is a teleport.
 class RigidBody : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::RigidBody;
+  using KindOf = RigidBody;
   explicit RigidBody(RigidBodySettings settings = {});
   ~RigidBody() override;
 

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/LooksShown.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -79,7 +80,10 @@ void ParticleEffect::Start() {
   if (settings_.playOnStart) Play();
 }
 
-void ParticleEffect::Update() { Simulate(Time::DeltaTime()); }
+void ParticleEffect::Update() {
+  // Particles are looks only: unseen, they are not worth moving.
+  if (LooksShown()) Simulate(Time::DeltaTime());
+}
 
 void ParticleEffect::Emit(int count) {
   const Transform& t = GetTransform();

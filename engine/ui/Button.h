@@ -15,7 +15,9 @@ namespace engine {
 /// below it. A disabled button swallows taps without running anything.
 class Button : public Component {
  public:
-  Button() : Component(ComponentKind::Button) {}
+  static constexpr ComponentKind kKind = ComponentKind::Button;
+  using KindOf = Button;
+  Button() : Component(kKind) {}
   /// Multiplied into the colour of the Image on the button's object while it is held.
   glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 

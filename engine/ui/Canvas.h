@@ -34,6 +34,10 @@ class Camera;
 /// A Canvas below another canvas is only a container of the outer one.
 class Canvas : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Canvas;
+  using KindOf = Canvas;
+  Canvas() : Component(kKind) {}
+
   enum class Mode { ScreenSpace, WorldSpace };
 
   Mode mode = Mode::ScreenSpace;

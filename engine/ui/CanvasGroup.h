@@ -11,7 +11,9 @@ namespace engine {
 /// To fade over time, see FadeTo (engine/ui/UiTweens.h).
 class CanvasGroup : public Component {
  public:
-  CanvasGroup() : Component(ComponentKind::CanvasGroup) {}
+  static constexpr ComponentKind kKind = ComponentKind::CanvasGroup;
+  using KindOf = CanvasGroup;
+  CanvasGroup() : Component(kKind) {}
   float Alpha() const { return alpha_; }
   /// Clamped to 0..1.
   void SetAlpha(float alpha);

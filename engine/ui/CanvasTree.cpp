@@ -47,7 +47,7 @@ const RectTransform* ReadComponents(const SceneObject& object, UiNode& node) {
       case ComponentKind::Button:
         if (!node.button) node.button = static_cast<Button*>(component);
         break;
-      case ComponentKind::Other:
+      default:
         break;
     }
   }

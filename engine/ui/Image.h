@@ -16,7 +16,9 @@ namespace engine {
 /// pointer where it lies (a click goes to the nearest Button at or above it).
 class Image : public Component {
  public:
-  Image() : Component(ComponentKind::Image) {}
+  static constexpr ComponentKind kKind = ComponentKind::Image;
+  using KindOf = Image;
+  Image() : Component(kKind) {}
   const glm::vec4& Color() const { return color_; }
   void SetColor(glm::vec4 color) { color_ = color; }
 

@@ -21,7 +21,9 @@ namespace engine {
 /// every UI step, so move widgets through this component, not the Transform.
 class RectTransform : public Component {
  public:
-  RectTransform() : Component(ComponentKind::RectTransform) {}
+  static constexpr ComponentKind kKind = ComponentKind::RectTransform;
+  using KindOf = RectTransform;
+  RectTransform() : Component(kKind) {}
   struct Rect {
     glm::vec2 min{0.0f};  // local units, relative to the pivot
     glm::vec2 max{0.0f};

@@ -21,7 +21,7 @@ Font* FallbackFont() {
 }
 }  // namespace
 
-TextLabel::TextLabel() : Component(ComponentKind::TextLabel), font_(&Font::Default()), usedFont_(font_) {}
+TextLabel::TextLabel() : Component(kKind), font_(&Font::Default()), usedFont_(font_) {}
 
 void TextLabel::SetText(std::string_view text) {
   if (text == text_) return;

@@ -21,6 +21,8 @@ enum class VerticalAlign : std::uint8_t { Top, Middle, Bottom };
 /// set in the fallback font, which has it. Catches the pointer like an Image.
 class TextLabel : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::TextLabel;
+  using KindOf = TextLabel;
   TextLabel();
 
   const std::string& Text() const { return text_; }

@@ -14,7 +14,8 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool headless = false;
-  float seconds = 5.0f;  // headless run length
+  bool fullSimulation = false;  // headless: simulate what only shows too
+  float seconds = 5.0f;         // headless run length
   std::optional<std::uint64_t> seed;
   std::string dataDir;                          // empty: the platform's per-user data folder
   std::string assetsDir;                        // empty: the build's assets folder

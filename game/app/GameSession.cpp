@@ -7,6 +7,7 @@
 #include "engine/assets/StringTable.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/DevelopmentBuild.h"
+#include "engine/core/LooksShown.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
 #include "engine/core/SystemLanguage.h"
@@ -75,6 +76,7 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
   engine::SetDevelopmentBuild(options.developmentBuild);
   Brick::ResetShades();
   engine::StringTable::SetLanguage(engine::StringTable::kFallbackLanguage);
+  engine::SetLooksShown(options.looksShown);
   if (options.silentAudio && !engine::AudioDevice::IsSilent())
     engine::AudioDevice::Open(engine::AudioOutput::Silent);
   else if (!options.silentAudio && engine::AudioDevice::IsSilent())

@@ -41,6 +41,10 @@ struct GameSessionOptions {
   std::string adSdkKey;
   /// A development build: the ad SDK's mediation debugger opens once it is ready.
   bool developmentBuild = false;
+  /// False when no frame of the session is ever drawn (headless play): the
+  /// brick stack's physics and the effects are skipped, and the game plays
+  /// exactly the same, much faster.
+  bool looksShown = true;
 };
 
 /// One game from start-up to teardown: the player's binary, the test world and

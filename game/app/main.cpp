@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
     sessionOptions.screenWidth = window->DrawableSize().x;
     sessionOptions.screenHeight = window->DrawableSize().y;
   }
+  // Headless, nothing is ever drawn: what only shows is skipped unless asked for.
+  sessionOptions.looksShown = window || offscreen || options->fullSimulation;
   GameSession session(std::move(sessionOptions));
   if (!session.Boot()) return kBrokenAssets;
   engine::Scene& scene = session.Scene();

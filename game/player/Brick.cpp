@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LooksShown.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -44,6 +45,9 @@ glm::vec4 Brick::OwnShade(glm::vec4 color) {
 }
 
 void Brick::ToJoint(engine::RigidBody* joint) {
+  // Unseen, a stacked brick is only counted: it stays out of the world, and
+  // the stack costs nothing to hold.
+  if (!engine::LooksShown()) return;
   Object().SetActive(true);
   MainRigidbody->SetKinematic(false);
   MainFixedJoint->SetConnectedBody(joint);
@@ -75,17 +79,19 @@ void Brick::Recycle() {
 }
 
 void Brick::ToFloored(glm::vec3 v3) {
-  Object().SetActive(true);
+  // The car runs on over the water whether a slab shows under it or not.
+  if (engine::LooksShown()) Object().SetActive(true);
   AudioManager::Instance()->Play("铺设");
   GetTransform().SetPosition(v3);
   GetTransform().SetLocalScale({oldV3.x * 2.0f, oldV3.y, oldV3.z * 2.0f});
-  if (SlabLook) SlabLook->SetActive(true);
+  if (SlabLook && engine::LooksShown()) SlabLook->SetActive(true);
   Invoke("Recycle", kSlabLifetime, [this] { Recycle(); });
 }
 
 void Brick::ToCast() {
   IsJoint = false;
-  MainRigidbody->SetKinematic(false);
+  // Unseen, the thrown bricks stay where they are; the throw's draws still happen.
+  if (engine::LooksShown()) MainRigidbody->SetKinematic(false);
   if (MainFixedJoint) {
     MainFixedJoint->SetConnectedBody(nullptr);
     Object().DestroyComponent(*MainFixedJoint);
