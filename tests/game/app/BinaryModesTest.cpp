@@ -98,3 +98,24 @@ TEST(BinaryModes, AutoplayPlaysWholeRunsAndProgressSurvivesARelaunch) {
   EXPECT_EQ(store->GetInt("Level", 1), 2);  // the run reached a tile
   EXPECT_EQ(store->GetInt("Coin", 0), run.collected);
 }
+
+// Headless play leaves out what only shows unless asked for the full simulation;
+// the runs are the same either way.
+TEST(BinaryModes, HeadlessAutoplayPlaysTheSameRunsWithTheFullSimulation) {
+  const auto runLines = [](const std::string& output) {
+    std::string lines;
+    for (size_t at = output.find("run "); at != std::string::npos; at = output.find("\nrun ", at + 1)) {
+      const size_t from = output[at] == '\n' ? at + 1 : at;
+      lines += output.substr(from, output.find('\n', from) - from) + "\n";
+    }
+    return lines;
+  };
+  testing_support::TempDir quickDir, fullDir;
+  const Outcome quick = Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 5", quickDir);
+  const Outcome full =
+      Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 5 --full-simulation", fullDir);
+  ASSERT_EQ(quick.exitCode, 0) << quick.output;
+  ASSERT_EQ(full.exitCode, 0) << full.output;
+  EXPECT_NE(runLines(full.output).find(" at the finish"), std::string::npos) << full.output;
+  EXPECT_EQ(runLines(quick.output), runLines(full.output));
+}

@@ -25,6 +25,8 @@ GameWorld::GameWorld(std::unique_ptr<engine::Settings> store, std::filesystem::p
 GameWorld::GameWorld(std::unique_ptr<engine::Settings> store, std::unique_ptr<platform::adsdk::MediationSdk> ads)
     : session(WorldOptions(std::move(store), {}, std::move(ads))) {}
 
+GameWorld::GameWorld(GameSessionOptions options) : session(std::move(options)) {}
+
 void GameWorld::Boot() {
   if (!session.Boot()) throw std::runtime_error("Scenes/Main did not load");
   Frame();

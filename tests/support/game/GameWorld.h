@@ -25,6 +25,8 @@ class GameWorld {
   explicit GameWorld(std::unique_ptr<engine::Settings> settings = engine::Settings::InMemory(),
                      std::filesystem::path assets = {});
   GameWorld(std::unique_ptr<engine::Settings> settings, std::unique_ptr<platform::adsdk::MediationSdk> ads);
+  /// The session exactly as given (the seed and the sound too).
+  explicit GameWorld(GameSessionOptions options);
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 
