@@ -7,23 +7,18 @@
 // with this build's, for a before/after ratio from one run.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/GameLaunch.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kLaunches = 15;
 constexpr double kHeadlessTarget = 50.0;  // ms
 
@@ -36,35 +31,11 @@ struct Case {
 
 const char* Baseline() { return std::getenv("SLABWAY_BASELINE"); }
 
-std::filesystem::path Scratch() {
-  static const std::filesystem::path dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "slabway-startup-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path();
-    return std::filesystem::path(pattern);
-  }();
-  return dir;
-}
+const std::filesystem::path& Scratch() { return bench_support::Scratch("slabway-startup"); }
 
 // Runs the binary to its exit; the wall time in ms, or a negative number when it failed.
 double Launch(const char* binary, const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv{binary};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> pointers;
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, pointers[0], &quiet, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  return bench_support::LaunchGame(binary, arguments).milliseconds;
 }
 
 Case& Headless() {
