@@ -18,10 +18,12 @@ void Component::SetEnabled(bool enabled) {
   bool now = IsActiveAndEnabled();
   if (now == wasActive_) return;
   wasActive_ = now;
-  if (now)
+  if (now) {
+    GetScene().Wake(*this);
     OnEnable();
-  else
+  } else {
     OnDisable();
+  }
 }
 
 void Component::Invoke(std::string_view name, float seconds, std::function<void()> fn) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string_view>
@@ -73,7 +74,10 @@ class Component : public Trackable {
   ComponentKind kind_ = ComponentKind::Other;
   bool enabled_ = true;
   bool started_ = false;
-  bool updates_ = true;  // false once the base Update ran: nothing to call each frame
+  bool updates_ = true;            // false once the base Update ran: nothing to call each frame
+  bool inWalk_ = false;            // in the scene's update list
+  bool dormant_ = false;           // found hidden by this frame's walk: leaves the list after it
+  std::uint64_t updateOrder_ = 0;  // rises with creation and with Scene::UpdateLast
   bool destroyed_ = false;
   bool wasActive_ = false;
 };

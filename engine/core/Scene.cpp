@@ -62,7 +62,26 @@ void Scene::QueueComponentDestroy(Component& component) {
   }
 }
 
-void Scene::Register(Component& component) { components_.push_back(&component); }
+void Scene::Register(Component& component) {
+  component.updateOrder_ = ++updateCounter_;
+  component.inWalk_ = true;
+  components_.push_back(&component);
+}
+
+void Scene::Wake(Component& component) {
+  component.dormant_ = false;
+  if (component.inWalk_ || component.destroyed_ || (component.started_ && !component.updates_)) return;
+  const auto byOrder = [](const Component* c, std::uint64_t order) { return c->updateOrder_ < order; };
+  components_.insert(std::lower_bound(components_.begin(), components_.end(), component.updateOrder_, byOrder),
+                     &component);
+  component.inWalk_ = true;
+  // Shown by a component updating now: it still updates this frame if its turn is to come.
+  if (walking_ && walkIndex_ < frameComponents_.size() &&
+      component.updateOrder_ > frameComponents_[walkIndex_]->updateOrder_)
+    frameComponents_.insert(std::lower_bound(frameComponents_.begin() + static_cast<std::ptrdiff_t>(walkIndex_) + 1,
+                                             frameComponents_.end(), component.updateOrder_, byOrder),
+                            &component);
+}
 
 void Scene::RunDestroyHooks(SceneObject& object) {
   for (size_t i = object.children_.size(); i-- > 0;) RunDestroyHooks(*object.children_[i]);
@@ -77,7 +96,8 @@ void Scene::RunDestroyHooks(SceneObject& object) {
 }
 
 void Scene::UpdateLast(Component& component) {
-  // One that has left the walk has nothing to update.
+  component.updateOrder_ = ++updateCounter_;
+  // One out of the list takes its new place when it comes back.
   auto it = std::find(components_.begin(), components_.end(), &component);
   if (it == components_.end()) return;
   std::rotate(it, it + 1, components_.end());
@@ -127,20 +147,37 @@ void Scene::RunSystems(FramePhase phase, float dt) {
 
 void Scene::StartAndUpdateComponents() {
   frameComponents_.assign(components_.begin(), components_.end());
-  bool idle = false;
-  for (Component* c : frameComponents_) {
-    if (!c->IsActiveAndEnabled()) continue;
+  bool leaving = false;
+  walking_ = true;
+  // By index: a component shown during the walk may join it further on.
+  for (walkIndex_ = 0; walkIndex_ < frameComponents_.size(); ++walkIndex_) {
+    Component* c = frameComponents_[walkIndex_];
+    if (!c->IsActiveAndEnabled()) {
+      c->dormant_ = true;
+      leaving = true;
+      continue;
+    }
     if (!c->started_) {
       c->started_ = true;
       c->Start();
       if (!c->IsActiveAndEnabled()) continue;
     }
     c->Update();
-    idle = idle || !c->updates_;
+    leaving = leaving || !c->updates_;
   }
-  // Started components without an Update of their own (renderers, colliders,
-  // most widgets) leave the walk; the order of the others stays.
-  if (idle) std::erase_if(components_, [](const Component* c) { return c->started_ && !c->updates_; });
+  walking_ = false;
+  // Hidden components (pooled objects, closed screens) leave until shown
+  // again; started ones without an Update of their own (renderers, colliders,
+  // most widgets) leave for good. The order of the others stays.
+  if (leaving)
+    std::erase_if(components_, [](Component* c) {
+      const bool out = c->dormant_ || (c->started_ && !c->updates_);
+      if (out) {
+        c->inWalk_ = false;
+        c->dormant_ = false;
+      }
+      return out;
+    });
 }
 
 void Scene::ScheduleInvoke(Component& owner, std::string_view name, double at, std::function<void()> fn) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,9 +89,13 @@ class Scene {
   void UpdateLast(Component& component);
 
  private:
+  friend class Component;
   friend class SceneObject;
   friend class Transform;
   void Register(Component& component);
+  /// A component turned active: back into the update list, in its order
+  /// (and into this frame's walk when its turn is still to come).
+  void Wake(Component& component);
   void QueueComponentDestroy(Component& component);
   void DestroyNow(SceneObject& object);
   void RunDestroyHooks(SceneObject& object);
@@ -115,8 +120,13 @@ class Scene {
   };
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> components_;  // in update order; those without an Update leave once started
+  // In update order. Hidden components leave it until they are shown again;
+  // those without an Update leave once started.
+  std::vector<Component*> components_;
   std::vector<Component*> frameComponents_;
+  std::uint64_t updateCounter_ = 0;
+  bool walking_ = false;
+  size_t walkIndex_ = 0;
   std::vector<SceneObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<Invocation> invokes_;

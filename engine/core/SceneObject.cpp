@@ -43,10 +43,12 @@ void SceneObject::NotifyActivity() {
     bool now = c.IsActiveAndEnabled();
     if (now == c.wasActive_) continue;
     c.wasActive_ = now;
-    if (now)
+    if (now) {
+      scene_.Wake(c);
       c.OnEnable();
-    else
+    } else {
       c.OnDisable();
+    }
   }
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyActivity();
 }

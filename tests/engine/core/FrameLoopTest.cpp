@@ -214,6 +214,39 @@ TEST_F(FrameLoopTest, ComponentsWithoutAnUpdateStillStartAndTheOthersKeepTheirOr
   EXPECT_EQ(events, (Events{"b.update", "s.start", "a.update"}));
 }
 
+// Hidden components wait outside the frame's walk; one shown by a component
+// updating before it still updates in that frame, one shown by a later one
+// from the next frame on, as if it had never left.
+TEST_F(FrameLoopTest, AComponentShownDuringTheWalkUpdatesWhenItsTurnComes) {
+  struct Shower : Component {
+    SceneObject* target = nullptr;
+    bool show = false;
+    void Update() override {
+      if (show) target->SetActive(true);
+    }
+  };
+  auto& early = scene.CreateObject("Early").AddComponent<Shower>();
+  auto& later = scene.CreateObject("Later");
+  later.AddComponent<Updater>(&events, "later");
+  later.SetActive(false);
+  auto& before = scene.CreateObject("Before");
+  before.AddComponent<Updater>(&events, "before");
+  before.SetActive(false);
+  auto& late = scene.CreateObject("Late").AddComponent<Shower>();
+  loop.RunFrames(2, 0.1f);
+  EXPECT_TRUE(events.empty());
+
+  early.target = &later;
+  early.show = true;
+  late.target = &before;
+  late.show = true;
+  loop.RunFrame(0.1f);
+  EXPECT_EQ(events, (Events{"later.start", "later.update"}));
+  events.clear();
+  loop.RunFrame(0.1f);
+  EXPECT_EQ(events, (Events{"later.update", "before.start", "before.update"}));
+}
+
 TEST(MainThreadDispatcher, RunsPostsFromOtherThreadsInOrder) {
   std::vector<int> seen;
   std::thread worker([&] {
