@@ -18,6 +18,16 @@ btDbvtVolume Widened(const btVector3& aabbMin, const btVector3& aabbMax) {
 
 }  // namespace
 
+// Hands every leaf's proxy to a Bullet callback (a ray's too), but for parked ones.
+struct LayeredBroadphase::HandOver : btDbvt::ICollide {
+  explicit HandOver(btBroadphaseAabbCallback& callback) : callback(callback) {}
+  void Process(const btDbvtNode* leaf) override {
+    const auto* proxy = static_cast<const Proxy*>(leaf->data);
+    if (!proxy->parked) callback.process(proxy);
+  }
+  btBroadphaseAabbCallback& callback;
+};
+
 LayeredBroadphase::LayeredBroadphase() : pairs_(std::make_unique<btHashedOverlappingPairCache>()) {
   moved_.reserve(512);
   stack_.reserve(64);
@@ -162,14 +172,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 
 void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
                                 const btVector3& aabbMin, const btVector3& aabbMax) {
-  struct Ray : btDbvt::ICollide {
-    explicit Ray(btBroadphaseRayCallback& callback) : callback(callback) {}
-    void Process(const btDbvtNode* leaf) override {
-      const auto* proxy = static_cast<const Proxy*>(leaf->data);
-      if (!proxy->parked) callback.process(proxy);
-    }
-    btBroadphaseRayCallback& callback;
-  } ray(callback);
+  HandOver ray(callback);
   PlaceAllStale();
   for (Layer& layer : layers_) {
     if (layer.tree.empty()) continue;
@@ -180,14 +183,7 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
 
 void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                  btBroadphaseAabbCallback& callback) {
-  struct Box : btDbvt::ICollide {
-    explicit Box(btBroadphaseAabbCallback& callback) : callback(callback) {}
-    void Process(const btDbvtNode* leaf) override {
-      const auto* proxy = static_cast<const Proxy*>(leaf->data);
-      if (!proxy->parked) callback.process(proxy);
-    }
-    btBroadphaseAabbCallback& callback;
-  } box(callback);
+  HandOver box(callback);
   PlaceAllStale();
   const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
   for (Layer& layer : layers_)

@@ -50,6 +50,7 @@ class LayeredBroadphase : public btBroadphaseInterface {
 
  private:
   struct Proxy;
+  struct HandOver;
   struct Layer {
     btDbvt tree;
     std::vector<Proxy*> stale;   // moved since their leaf was last placed
