@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetError.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/OpenAlVoice.h"
 #include "engine/core/Log.h"
 
@@ -19,13 +20,16 @@ std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& Cache() {
 
 }  // namespace
 
-AudioClip::AudioClip(std::string name, DecodedSound sound) : name_(std::move(name)), sound_(std::move(sound)) {}
+AudioClip::AudioClip(std::string name, DecodedSound sound) : name_(std::move(name)), sound_(std::move(sound)) {
+  // Samples made by hand may not say how many frames they hold.
+  if (sound_.frames == 0 && sound_.channels > 0) sound_.frames = sound_.samples.size() / sound_.channels;
+}
 
 AudioClip::~AudioClip() { OpenAlVoice::DeleteBuffer(alBuffer_, alBufferOutput_); }
 
 float AudioClip::Seconds() const {
   if (sound_.channels <= 0 || sound_.sampleRate <= 0) return 0.0f;
-  return static_cast<float>(sound_.samples.size() / sound_.channels) / static_cast<float>(sound_.sampleRate);
+  return static_cast<float>(sound_.frames) / static_cast<float>(sound_.sampleRate);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
@@ -41,16 +45,19 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     return nullptr;
   }
   const std::string file = (isWav ? *wav : *ogg).string();
+  // A silent output only times its sounds: their samples are not decoded.
+  const Decode what = AudioDevice::IsSilent() ? Decode::LengthOnly : Decode::Samples;
   auto& cache = Cache();
-  if (auto it = cache.find(file); it != cache.end()) return it->second;
+  if (auto it = cache.find(file); it != cache.end() && (what == Decode::LengthOnly || it->second->HasSamples()))
+    return it->second;
 
   const std::string extension = isWav ? ".wav" : ".ogg";
   const std::string name = std::string(path) + extension;
   auto bytes = Resources::ReadBytes(path, extension);
   if (!bytes) return nullptr;
   try {
-    auto clip = std::make_shared<const AudioClip>(name, isWav ? DecodeWav(*bytes) : DecodeOgg(*bytes));
-    return cache.emplace(file, std::move(clip)).first->second;
+    auto clip = std::make_shared<const AudioClip>(name, isWav ? DecodeWav(*bytes, what) : DecodeOgg(*bytes, what));
+    return cache.insert_or_assign(file, std::move(clip)).first->second;
   } catch (const AssetError& e) {
     Log::Error("audio: " + name + ": " + e.what());
     return nullptr;

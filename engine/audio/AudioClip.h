@@ -19,8 +19,9 @@ class AudioClip {
   AudioClip& operator=(const AudioClip&) = delete;
 
   /// The sound at a resource path without extension ("Sounds/True" plays
-  /// Sounds/True.wav, else Sounds/True.ogg), decoded once and cached. Null,
-  /// with an error line naming the path, when missing or undecodable.
+  /// Sounds/True.wav, else Sounds/True.ogg), decoded once and cached; while
+  /// the output is silent only its length is read. Null, with an error line
+  /// naming the path, when missing or undecodable.
   static std::shared_ptr<const AudioClip> Load(std::string_view path);
   /// Sources keep playing the clips they hold; the next Load reads the file again.
   static void ClearCache();
@@ -32,7 +33,9 @@ class AudioClip {
   int SampleRate() const { return sound_.sampleRate; }
   /// Length at pitch 1, in seconds.
   float Seconds() const;
+  /// Empty for a clip loaded while the output was silent (only its length is known).
   const std::vector<std::int16_t>& Samples() const { return sound_.samples; }
+  bool HasSamples() const { return !sound_.samples.empty(); }
 
  private:
   friend class OpenAlVoice;

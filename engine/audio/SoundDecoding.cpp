@@ -71,7 +71,7 @@ struct MemoryStream {
 
 }  // namespace
 
-DecodedSound DecodeWav(std::string_view bytes) {
+DecodedSound DecodeWav(std::string_view bytes, Decode what) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t size = bytes.size();
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
@@ -117,7 +117,10 @@ DecodedSound DecodeWav(std::string_view bytes) {
   out.channels = channels;
   out.sampleRate = sampleRate;
   const size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
-  const size_t count = pcmSize / frameBytes * channels;  // a partial last frame is dropped
+  out.frames = pcmSize / frameBytes;  // a partial last frame is dropped
+  if (out.frames == 0) throw AssetError("contains no samples");
+  if (what == Decode::LengthOnly) return out;
+  const size_t count = out.frames * channels;
   out.samples.resize(count);
   for (size_t i = 0; i < count; ++i)
     out.samples[i] =
@@ -128,7 +131,7 @@ DecodedSound DecodeWav(std::string_view bytes) {
 
 // libvorbisfile rather than a single-file decoder: it is the reference decoder, checks every
 // header and packet length, and has been fuzzed for years.
-DecodedSound DecodeOgg(std::string_view bytes) {
+DecodedSound DecodeOgg(std::string_view bytes, Decode what) {
   MemoryStream stream{bytes};
   OggVorbis_File file;
   const ov_callbacks callbacks{&MemoryStream::Read, &MemoryStream::Seek, nullptr, &MemoryStream::Tell};
@@ -145,6 +148,13 @@ DecodedSound DecodeOgg(std::string_view bytes) {
   out.channels = info->channels;
   out.sampleRate = static_cast<int>(info->rate);
   const size_t most = static_cast<size_t>(info->rate) * info->channels * kLongestSoundSeconds;
+  if (what == Decode::LengthOnly) {
+    const ogg_int64_t frames = ov_pcm_total(&file, -1);
+    if (frames > 0 && static_cast<size_t>(frames) * info->channels <= most) {
+      out.frames = static_cast<size_t>(frames);
+      return out;
+    }
+  }
   // Decoded until the stream ends: the length a header states may be wrong in a cut file.
   char chunk[8192];
   for (;;) {
@@ -164,6 +174,8 @@ DecodedSound DecodeOgg(std::string_view bytes) {
     std::memcpy(out.samples.data() + start, chunk, samples * 2);
   }
   if (out.samples.empty()) throw AssetError("contains no samples");
+  out.frames = out.samples.size() / static_cast<size_t>(out.channels);
+  if (what == Decode::LengthOnly) out.samples = {};
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 #include "engine/assets/AssetError.h"
@@ -73,9 +74,24 @@ Font& Font::Shipped(const std::string& file) {
   throw AssetError("the font " + file + " is missing from the assets folder (" + Resources::Root().string() + ")");
 }
 
-Font& Font::Default() { return Shipped(kDefaultFile); }
+// Every label asks for these, so the answer is kept for the assets folder it
+// was found in.
+Font& Font::ShippedOnce(const char* file, Choice& choice) {
+  if (choice.font && choice.root == Resources::Root()) return *choice.font;
+  choice.font = &Shipped(file);
+  choice.root = Resources::Root();
+  return *choice.font;
+}
 
-Font& Font::Fallback() { return Shipped(kFallbackFile); }
+Font& Font::Default() {
+  static Choice choice;
+  return ShippedOnce(kDefaultFile, choice);
+}
+
+Font& Font::Fallback() {
+  static Choice choice;
+  return ShippedOnce(kFallbackFile, choice);
+}
 
 Font::Font(std::string name, std::string bytes) : impl_(std::make_unique<Impl>()), name_(std::move(name)) {
   impl_->bytes = std::move(bytes);
@@ -98,7 +114,8 @@ Font::Font(std::string name, std::string bytes) : impl_(std::make_unique<Impl>()
   lineGap_ = static_cast<float>(std::max(0, face->height - height)) * scale_;
   // Glyphs are baked the first time a text uses them, so start-up pays only
   // for the few the first screens show.
-  atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+  atlas_.reset(static_cast<std::uint8_t*>(std::calloc(kAtlasTexels, 1)));
+  if (!atlas_) throw std::bad_alloc();
 }
 
 Font::~Font() = default;
@@ -153,7 +170,7 @@ Glyph Font::Bake(char32_t codepoint) {
   }
   for (int row = 0; row < h; ++row)
     std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, w,
-                atlas_.begin() + static_cast<std::ptrdiff_t>((shelfCursor_.y + row) * kAtlasSize + shelfCursor_.x));
+                atlas_.get() + static_cast<std::ptrdiff_t>((shelfCursor_.y + row) * kAtlasSize + shelfCursor_.x));
   const float inv = 1.0f / kAtlasSize;
   g.min = {static_cast<float>(xoff), static_cast<float>(-(yoff + h))};
   g.max = {static_cast<float>(xoff + w), static_cast<float>(-yoff)};

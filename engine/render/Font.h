@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +67,7 @@ class Font {
   float Kerning(char32_t left, char32_t right) const;
 
   /// One byte per texel, kAtlasSize square, rows top to bottom: 128 on the outline.
-  const std::vector<std::uint8_t>& Atlas() const { return atlas_; }
+  std::span<const std::uint8_t> Atlas() const { return {atlas_.get(), kAtlasTexels}; }
   std::uint32_t AtlasVersion() const { return atlasVersion_; }
   const std::string& Name() const { return name_; }
 
@@ -72,6 +75,11 @@ class Font {
   Font(std::string name, std::string bytes);
   static Font& Cached(const std::string& key, const std::string& name, std::string bytes);
   static Font& Shipped(const std::string& file);
+  struct Choice {
+    std::filesystem::path root;  // the assets folder it was chosen for
+    Font* font = nullptr;
+  };
+  static Font& ShippedOnce(const char* file, Choice& choice);
   Glyph Bake(char32_t codepoint);
 
   struct Impl;
@@ -81,7 +89,13 @@ class Font {
   float ascent_ = 0.0f;
   float descent_ = 0.0f;
   float lineGap_ = 0.0f;
-  std::vector<std::uint8_t> atlas_;
+  static constexpr std::size_t kAtlasTexels = static_cast<std::size_t>(kAtlasSize) * kAtlasSize;
+  struct Free {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  // From calloc: the system hands over zeroed pages untouched, so start-up
+  // pays only for the pages glyphs are baked into.
+  std::unique_ptr<std::uint8_t[], Free> atlas_;
   std::uint32_t atlasVersion_ = 0;
   glm::ivec2 shelfCursor_{1, 1};  // where the next glyph goes on the current shelf
   int shelfHeight_ = 0;

@@ -7,6 +7,7 @@
 #include "WavBytes.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "tests/support/TempDir.h"
 
@@ -91,4 +92,24 @@ TEST_F(AudioClipTest, ClipsOfAnotherAssetsFolderDoNotMix) {
   ASSERT_TRUE(first && second);
   EXPECT_FLOAT_EQ(second->Seconds(), 2.0f);
   EXPECT_FLOAT_EQ(first->Seconds(), 0.5f);
+}
+
+// A muted game only times its sounds: loaded while the output is silent a clip
+// has its length and no samples; once a real output is open the next load decodes it.
+TEST_F(AudioClipTest, ASilentOutputReadsOnlyTheLengthAndARealOneDecodes) {
+  AudioDevice::Open(AudioOutput::Silent);
+  for (const char* path : {"Sounds/True", "Sounds/Tone"}) {
+    SCOPED_TRACE(path);
+    auto timed = AudioClip::Load(path);
+    ASSERT_TRUE(timed);
+    EXPECT_FALSE(timed->HasSamples());
+    EXPECT_GT(timed->Seconds(), 0.2f);
+    AudioDevice::Close();
+    auto decoded = AudioClip::Load(path);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(decoded->HasSamples());
+    EXPECT_FLOAT_EQ(decoded->Seconds(), timed->Seconds());
+    AudioDevice::Open(AudioOutput::Silent);
+  }
+  AudioDevice::Close();
 }

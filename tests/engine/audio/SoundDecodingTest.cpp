@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -19,9 +21,9 @@ std::string ReadFixture(const std::string& name) {
   return out.str();
 }
 
-std::string DecodeError(std::string_view bytes, DecodedSound (*decode)(std::string_view)) {
+std::string DecodeError(std::string_view bytes, DecodedSound (*decode)(std::string_view, Decode)) {
   try {
-    decode(bytes);
+    decode(bytes, Decode::Samples);
   } catch (const AssetError& e) {
     return e.what();
   }
@@ -151,5 +153,26 @@ TEST(OggDecoding, BrokenStreamsAreErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(DecodeError(c.bytes, DecodeOgg), c.error);
+  }
+}
+
+// A silent output only times its sounds: the length alone comes out the same
+// as a full decode's, with no samples made.
+TEST(SoundDecoding, TheLengthAloneMatchesAFullDecode) {
+  const std::string ogg = ReadFixture("tone_stereo.ogg");
+  ASSERT_FALSE(ogg.empty());
+  WavBytes stereo;
+  stereo.samples = {1, 2, 3, 4, 5, 6};
+  const std::string wav = stereo.Build();
+  for (const auto& [name, bytes, decode] : {std::tuple{"ogg", ogg, &DecodeOgg}, std::tuple{"wav", wav, &DecodeWav}}) {
+    SCOPED_TRACE(name);
+    const DecodedSound full = decode(bytes, Decode::Samples);
+    const DecodedSound length = decode(bytes, Decode::LengthOnly);
+    EXPECT_TRUE(length.samples.empty());
+    EXPECT_EQ(length.channels, full.channels);
+    EXPECT_EQ(length.sampleRate, full.sampleRate);
+    EXPECT_EQ(length.frames, full.frames);
+    EXPECT_EQ(full.frames * static_cast<size_t>(full.channels), full.samples.size());
+    EXPECT_GT(full.frames, 0u);
   }
 }
