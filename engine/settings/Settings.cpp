@@ -408,6 +408,7 @@ bool Settings::SetFloat(std::string_view key, float value) {
 // Outside a batch each step of the upsert is its own autocommit transaction, synced before it
 // returns; inside one it waits for the batch's commit.
 bool Settings::Store(std::string_view key, const Value& value) {
+  ++writeCount_;
   if (batchDepth_ > 0) batchWrites_.emplace_back(key, value);
   if (batchDepth_ > 0 && batchFailed_) {
     // The batch is lost to the file already; its later writes need not try.

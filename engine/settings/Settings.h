@@ -90,6 +90,11 @@ class Settings {
   /// problem with a stored value once, however often it is read.
   bool FirstNotice(std::string_view topic) { return noticed_.emplace(topic).second; }
 
+  /// How many writes this store has taken (SetInt, SetFloat), whether or not they reached the
+  /// file: a reader that shows stored values can skip reading them again while it is unchanged.
+  /// Writes by other processes sharing the file do not count.
+  unsigned long long WriteCount() const { return writeCount_; }
+
   /// False for an in-memory store, including the fallback of Open.
   bool IsPersistent() const { return !file_.empty(); }
   /// True while every write so far has reached the file: false for an in-memory or read-only
@@ -117,6 +122,7 @@ class Settings {
   // Values whose write did not reach the file; reads see them first.
   std::map<std::string, Value, std::less<>> unsaved_;
   bool reportedUnsaved_ = false;
+  unsigned long long writeCount_ = 0;
   std::set<std::string, std::less<>> noticed_;
   // The open batch: how deep, its writes so far, and whether one of them failed.
   int batchDepth_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Screen.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/LocalAdScreens.h"
@@ -208,6 +209,11 @@ bool Autoplay::BuyUpgrade(engine::Transform& menu) {
 }
 
 void Autoplay::ReportProgress() {
+  // Seven stored values a frame would cost more than the rest of a headless frame.
+  const engine::Settings& store = engine::Settings::Current();
+  if (!progress_.empty() && progressStore_ == &store && progressWrites_ == store.WriteCount()) return;
+  progressStore_ = &store;
+  progressWrites_ = store.WriteCount();
   char line[300];
   std::snprintf(line, sizeof line,
                 "progress: Coin %d, Level %d, GoldIncomeLevel %d, GoldIncomeCoin %d, GetCoinMultiple %.9g, "

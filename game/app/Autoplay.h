@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+class Settings;
 class Transform;
 }
 class ItemScript;
@@ -85,6 +86,9 @@ class Autoplay : public engine::Component {
   int coinsAtEnd_ = 0;
   char ending_[48] = {};
   std::string progress_;
+  /// The store and its write count when progress_ was read: unchanged, nothing to read again.
+  const engine::Settings* progressStore_ = nullptr;
+  unsigned long long progressWrites_ = 0;
   /// The tile reached when the jump began (0: none).
   int tileAtJump_ = 0;
 };
