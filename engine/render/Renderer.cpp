@@ -23,7 +23,8 @@ namespace {
 
 template <class T>
 bool Drawn(const T& c, const Scene& scene) {
-  return &c.GetScene() == &scene && c.IsActiveAndEnabled();
+  // Most renderers are pooled and hidden: the cheaper test first.
+  return c.IsActiveAndEnabled() && &c.GetScene() == &scene;
 }
 
 void ReserveFrame(RenderFrame& f) {
