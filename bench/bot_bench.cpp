@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "bench/GameLaunch.h"
+#include "bench/Stats.h"
+
+using bench_support::Median;
 
 namespace {
 
@@ -84,12 +87,6 @@ void BM_BotTenRuns(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BotTenRuns)->Iterations(kLaunches)->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 void PrintSummary() {
   if (gModes[0].factors.empty()) return;

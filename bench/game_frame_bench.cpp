@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Stats.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -41,6 +42,8 @@
 #include "game/ui/UIBase.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/counting/CountingAllocator.h"
+
+using bench_support::Percentile;
 
 namespace {
 
@@ -266,12 +269,6 @@ BENCHMARK(BM_GameFrameNullRendererSteering)
     ->Iterations(kMeasuredFrames);
 BENCHMARK(BM_GameFrameOffscreenGl)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
 BENCHMARK(BM_GameFrameOffscreenGlSteering)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
 
 // Frame-time targets for the null renderer (ms).
 constexpr double kMedianTarget = 0.25;

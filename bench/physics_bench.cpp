@@ -16,6 +16,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/Stats.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -25,6 +26,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "tests/support/counting/CountingAllocator.h"
+
+using bench_support::Percentile;
 
 namespace {
 
@@ -62,11 +65,6 @@ struct RunFigures {
   float restTop = 0.0f;
   float widestGap = 0.0f;
 };
-
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
 
 void Report(benchmark::State& state, const RunFigures& f) {
   double total = 0;

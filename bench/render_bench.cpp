@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Stats.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -19,6 +20,8 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WorldText.h"
+
+using bench_support::Median;
 
 using namespace engine;
 
@@ -167,12 +170,6 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) { RunFrames(state, true); }
 void BM_BuildFrameNullRenderer(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_BuildAndSubmitFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_BuildFrameNullRenderer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -21,9 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Stats.h"
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
 #include "tests/support/game/GameWorld.h"
+
+using bench_support::Percentile;
 
 namespace {
 
@@ -107,11 +110,6 @@ Measured FrameTimes(bool slowServer) {
   engine::Log::SetEchoToStderr(true);
   std::filesystem::remove_all(data);
   return out;
-}
-
-double Percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
 Measured gOffline, gSlow;

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "bench/GameLaunch.h"
+#include "bench/Stats.h"
+
+using bench_support::Percentile;
 
 namespace {
 
@@ -76,12 +79,6 @@ void BM_StartHeadless(benchmark::State& state) { RunCase(state, Headless()); }
 void BM_StartOffscreen(benchmark::State& state) { RunCase(state, Offscreen()); }
 BENCHMARK(BM_StartHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLaunches);
 BENCHMARK(BM_StartOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLaunches);
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
 
 void PrintSummary() {
   std::printf("\nexec -> exit of a one-frame run, %d launches each:\n", kLaunches);
