@@ -48,17 +48,19 @@ class Task {
   /// already complete, one from the service's runner. `step` may block.
   void ContinueWith(std::function<void(const Task&)> step) const {
     std::unique_lock lock(state_->mutex);
-    // The step kept in the state holds the state weakly: a task its service never completes
-    // (closed first) is freed with its steps instead of keeping itself alive.
-    auto run = [weak = std::weak_ptr<State>(state_), step = std::move(step)] {
-      if (auto state = weak.lock()) step(Task(std::move(state)));
-    };
     if (!state_->done) {
-      state_->then.push_back(std::move(run));
+      // The step kept in the state holds the state weakly: a task its service never completes
+      // (closed first) is freed with its steps instead of keeping itself alive.
+      state_->then.push_back([weak = std::weak_ptr<State>(state_), step = std::move(step)] {
+        if (auto state = weak.lock()) step(Task(std::move(state)));
+      });
       return;
     }
     BackgroundRunner runner = state_->runner;
     lock.unlock();
+    // Complete already: the step holds the task itself, since the caller's copy may be the last
+    // and be gone before the runner's thread gets to it.
+    auto run = [self = *this, step = std::move(step)] { step(self); };
     if (runner)
       runner(std::move(run));
     else
