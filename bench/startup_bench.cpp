@@ -99,8 +99,10 @@ void PrintSummary() {
                 median <= kHeadlessTarget ? "met" : "MISSED");
   }
   if (!Offscreen().milliseconds.empty())
-    std::printf("offscreen exec -> first drawn frame (reported, no target): median %.1f ms\n",
-                Percentile(Offscreen().milliseconds, 0.5));
+    std::printf(
+        "offscreen exec -> exit, its one frame drawn and written as a PNG (reported, no target): "
+        "median %.1f ms\n",
+        Percentile(Offscreen().milliseconds, 0.5));
 }
 
 }  // namespace
