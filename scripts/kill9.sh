@@ -7,8 +7,8 @@
 # store must pass SQLite's integrity check and hold either the progress of the game's last
 # "progress:" line (what it had acknowledged) or that progress plus exactly one whole step: a
 # purchase (coins, price and level together; the bonus too for gold income), a press that only
-# raised the price (an ad purchase), an ad's grant, or a finished run's level. Anything else is a
-# step half applied, or an acknowledged one lost.
+# raised the price (an ad purchase), an ad's grant, a finished run's level, or its payout (coins
+# alone, up). Anything else is a step half applied, or an acknowledged one lost.
 #
 # SLABWAY_BINARY overrides the game binary (default build/release/slabway). Prints one line per
 # failed kill and a summary; exits 1 when any kill failed.
@@ -63,6 +63,7 @@ step() {
       raisedGI = d("GoldIncomeCoin") > 0 || (d("GoldIncomeCoin") == 0 && S["GoldIncomeCoin"] == 2147483647)
       if (n == 0) step = "none"
       else if (only("Level") && d("Level") == 1) step = "run finished"
+      else if (only("Coin") && d("Coin") > 0) step = "run paid out"
       else if (only("Coin", "InitialBrickCoin", "InitialBrickLevel") && d("Coin") == -A["InitialBrickCoin"] &&
                raisedIB && d("InitialBrickLevel") == 1) step = "initial bricks bought"
       else if (only("Coin", "GoldIncomeCoin", "GoldIncomeLevel", "GetCoinMultiple") &&
