@@ -39,22 +39,28 @@ jobs=${SLABWAY_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 # source_version, source_tree, library, assemble_prefix and bullet_libraries
 source scripts/lib/debian_sources.sh
 
-# Every library: static, small (-Os), each function and datum in a section of its
-# own so that the game's link drops what it does not call, and link-time
-# optimised with the game (gcc-ar keeps the archives' LTO symbols readable).
-small_flags() { echo "-Os -ffunction-sections -fdata-sections -flto=auto"; }
-package_cmake() {  # package_cmake <source> <build dir> <install dir> [cmake options...]
-  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$3" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_C_FLAGS="$(small_flags)" -DCMAKE_CXX_FLAGS="$(small_flags)" \
+# Every library is static, each function and datum in a section of its own so
+# that the game's link drops what it does not call, and link-time optimised with
+# the game (gcc-ar keeps the archives' LTO symbols readable). The C libraries are
+# made small (-Os) and have no unwind tables: nothing throws through them (the
+# game's callbacks they call, Vorbis's reads from memory, throw nothing). Where
+# the game spends its time, Bullet and the game itself, -O2: at -Os a headless
+# run took twice as long.
+lto_flags() { echo "-ffunction-sections -fdata-sections -flto=auto"; }
+c_flags() { echo "-Os $(lto_flags) -fno-asynchronous-unwind-tables -fno-unwind-tables"; }
+package_cmake() {  # package_cmake <source> <build dir> <install dir> <C++ -O level> [cmake options...]
+  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$3" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_C_FLAGS="$(c_flags)" -DCMAKE_CXX_FLAGS="$4 $(lto_flags)" \
+    -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
     -DCMAKE_AR="$(command -v gcc-ar)" -DCMAKE_RANLIB="$(command -v gcc-ranlib)" -DCMAKE_POLICY_DEFAULT_CMP0069=NEW \
-    "${@:4}"
+    "${@:5}"
 }
 
 # Video (X11 and Wayland, both loaded when the game starts, and offscreen), events,
 # joysticks for the game controllers' rumble, timers, threads, locales. No audio
 # (OpenAL plays the sounds), no 2D renderer, haptic devices, sensors or HIDAPI.
 build_sdl2() {
-  package_cmake "$1" "$3" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+  package_cmake "$1" "$3" "$2" -Os -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
     -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_MISC=OFF \
     -DSDL_DUMMYVIDEO=OFF -DSDL_KMSDRM=OFF -DSDL_RPI=OFF -DSDL_VIVANTE=OFF -DSDL_VULKAN=OFF -DSDL_DIRECTFB=OFF \
     -DSDL_WAYLAND_QT_TOUCH=OFF -DSDL_X11_XDBE=OFF -DSDL_X11_XSHAPE=OFF -DSDL_X11_XSCRNSAVER=OFF \
@@ -64,7 +70,7 @@ build_sdl2() {
 }
 
 build_bullet() {  # single precision, the three libraries the engine links
-  package_cmake "$1" "$3" "$2" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF \
+  package_cmake "$1" "$3" "$2" -O2 -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF \
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF \
     -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF
   bullet_libraries "$@"
@@ -82,7 +88,7 @@ build_sqlite() {
     -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_POPEN -DSQLITE_OMIT_COMPILEOPTION_DIAGS
     -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_USE_ALLOCA"
   (cd "$3" && "$1/configure" --quiet && make -s sqlite3.c OPTS="$(echo $omit)")
-  gcc $(small_flags) $omit -c "$3/sqlite3.c" -o "$3/sqlite3.o"
+  gcc $(c_flags) $omit -c "$3/sqlite3.c" -o "$3/sqlite3.o"
   gcc-ar rcs "$2/lib/libsqlite3.a" "$3/sqlite3.o"
   cp "$3/sqlite3.h" "$2/include/"
 }
@@ -110,20 +116,20 @@ build_freetype() {
   done
   local file
   for file in base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbitmap truetype/truetype sfnt/sfnt sdf/sdf; do
-    gcc $(small_flags) -DFT2_BUILD_LIBRARY -I"$2/include/freetype2" -c "$1/src/$file.c" -o "$3/${file#*/}.o"
+    gcc $(c_flags) -DFT2_BUILD_LIBRARY -I"$2/include/freetype2" -c "$1/src/$file.c" -o "$3/${file#*/}.o"
   done
   gcc-ar rcs "$2/lib/libfreetype.a" "$3"/*.o
 }
 
 build_ogg() {
-  package_cmake "$1" "$3" "$2" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+  package_cmake "$1" "$3" "$2" -Os -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
   cmake --build "$3" -j "$jobs"
   cmake --install "$3"
 }
 
 build_vorbis() {  # against the libogg built above; the game only decodes
   local ogg=${library_dirs[-1]}
-  package_cmake "$1" "$3" "$2" -DBUILD_TESTING=OFF -DOGG_INCLUDE_DIR="$ogg/include" -DOGG_LIBRARY="$ogg/lib/libogg.a"
+  package_cmake "$1" "$3" "$2" -Os -DBUILD_TESTING=OFF -DOGG_INCLUDE_DIR="$ogg/include" -DOGG_LIBRARY="$ogg/lib/libogg.a"
   cmake --build "$3" -j "$jobs" --target vorbis vorbisfile
   cp "$3"/lib/libvorbis.a "$3"/lib/libvorbisfile.a "$2/lib/"
   cp -r "$1/include/vorbis" "$2/include/"
@@ -133,21 +139,22 @@ build_httplib() {  # the header-only form of the library (Debian's own package s
   cp "$1/httplib.h" "$2/include/"
 }
 
-library libsdl2 2.26.5 build_sdl2 small_flags package_cmake
-library bullet 3.24 build_bullet small_flags package_cmake bullet_libraries
-library sqlite3 3.40.1 build_sqlite small_flags
-library freetype 2.12.1 build_freetype small_flags
-library libogg 1.3.5 build_ogg small_flags package_cmake
-library libvorbis 1.3.7 build_vorbis small_flags package_cmake
+library libsdl2 2.26.5 build_sdl2 lto_flags c_flags package_cmake
+library bullet 3.24 build_bullet lto_flags c_flags package_cmake bullet_libraries
+library sqlite3 3.40.1 build_sqlite lto_flags c_flags
+library freetype 2.12.1 build_freetype lto_flags c_flags
+library libogg 1.3.5 build_ogg lto_flags c_flags package_cmake
+library libvorbis 1.3.7 build_vorbis lto_flags c_flags package_cmake
 library cpp-httplib 0.11.4 build_httplib
-assemble_prefix gcc-ar gcc $(small_flags)
+assemble_prefix gcc-ar gcc $(c_flags)
 echo "prefix: $prefix"
 
 # The game, against that prefix (LTO and the link's settings: cmake/Package.cmake).
 build=$out/build
 tls_option=OFF
 $tls && tls_option=ON
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DSLABWAY_PACKAGE_PREFIX="$prefix" \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DSLABWAY_PACKAGE_PREFIX="$prefix" \
   -DSLABWAY_PACKAGE_TLS=$tls_option >/dev/null
 cmake --build "$build" -j "$jobs" --target slabway >"$build/build.log" 2>&1 || { tail -30 "$build/build.log"; exit 1; }
 
