@@ -234,14 +234,25 @@ total=$(( binary + libraries + assets + fonts ))
 packed=$(bytes "$out/slabway.tar.xz")
 echo "package: $stage (https: $tls)"
 printf '  %-28s %9d bytes  %s\n' "binary" "$binary" "$(mb "$binary")" \
-  "libraries (lib/: $(ls "$stage/lib" | tr '\n' ' '))" "$libraries" "$(mb "$libraries")" \
+  "libraries (lib/: $(ls "$stage/lib" | paste -sd ' '))" "$libraries" "$(mb "$libraries")" \
   "assets without the fonts" "$assets" "$(mb "$assets")" "fonts" "$fonts" "$(mb "$fonts")" \
   "unpacked, all of it" "$total" "$(mb "$total")" "packed (slabway.tar.xz)" "$packed" "$(mb "$packed")"
 system_needs=$(for f in "$stage/slabway" "$stage"/lib/*; do needed "$f"; done | sort -u | while read -r lib; do
-  [ -f "$stage/lib/$lib" ] || echo "$lib"; done | tr '\n' ' ')
+  [ -f "$stage/lib/$lib" ] || echo "$lib"; done | paste -sd ' ')
 echo "  needs: $system_needs"
 echo "  unpacked in an empty folder: $(grep '^run 1: ' "$check/headless.txt")"
 echo "  with sound (OpenAL's null output): $(grep '^run 1: ' "$check/sound.txt")"
 echo "  offscreen: $(grep '^slabway: wrote' "$check/shot.txt")"
 if [ "$total" -le 6000000 ]; then verdict=met; else verdict=MISSED; fi
 echo "target: <= 6 MB unpacked: $verdict ($(mb "$total"))"
+
+# Where the rest is, for the next step down.
+sprites=$(bytes "$stage/assets/Sprite")
+sounds=$(bytes "$stage/assets/Sounds")
+json=$(find "$stage/assets" -name '*.json' -print0 | du -cb --files0-from=- | tail -1 | cut -f1)
+json_packed=$(find "$stage/assets" -name '*.json' -print0 | xargs -0 cat | xz -9e | wc -c)
+echo "  the assets: sprites $(mb "$sprites"), templates and tables (JSON) $(mb "$json") ($(mb "$json_packed") as xz)," \
+  "sounds $(mb "$sounds")"
+echo "3 MB would take $(mb $((total - 3000000))) less: OpenAL Soft linked in statically with only the outputs the game" \
+  "uses in place of lib/ ($(mb "$libraries")), the templates read compressed, and the binary ($(mb "$binary")) made" \
+  "smaller at a cost (docs/ARCHITECTURE.md: the release package)"
