@@ -64,7 +64,10 @@ build_sdl2() {
     -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_MISC=OFF \
     -DSDL_DUMMYVIDEO=OFF -DSDL_KMSDRM=OFF -DSDL_RPI=OFF -DSDL_VIVANTE=OFF -DSDL_VULKAN=OFF -DSDL_DIRECTFB=OFF \
     -DSDL_WAYLAND_QT_TOUCH=OFF -DSDL_X11_XDBE=OFF -DSDL_X11_XSHAPE=OFF -DSDL_X11_XSCRNSAVER=OFF \
-    -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBSAMPLERATE=OFF -DSDL_CCACHE=OFF
+    -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBSAMPLERATE=OFF -DSDL_CCACHE=OFF | tee "$3/configure.log"
+  # SDL leaves out a video driver whose headers are missing; the package needs both.
+  grep -qE '^-- +SDL_X11 +\(Wanted: ON\): ON' "$3/configure.log"
+  grep -qE '^-- +SDL_WAYLAND +\(Wanted: ON\): ON' "$3/configure.log"
   cmake --build "$3" -j "$jobs"
   cmake --install "$3"
 }
