@@ -9,18 +9,18 @@
 #     recipes below), kept in a cache outside the clone
 #     ($XDG_CACHE_HOME/slabway-package), each once per source version and recipe;
 #   - spdlog, fmt and cpp-httplib compiled in from their headers;
-#   - OpenAL Soft in lib/, found through the binary's run path ($ORIGIN/lib):
-#     Debian ships it shared only, and its source package cannot be fetched;
+#   - OpenAL Soft and the libraries it needs in lib/, found through the binary's
+#     run path ($ORIGIN/lib): Debian ships it shared only, and its source package
+#     cannot be fetched;
 #   - link-time optimisation, unused sections dropped, symbols stripped;
 #   - the sounds as Ogg Vorbis and the fonts cut to the game's characters (as the
 #     browser build has them), the sprites recompressed losslessly, the JSON
 #     without its white space.
 # Without --tls the online services reach http:// servers only; --tls links
-# OpenSSL in for https://. The package is then unpacked in an empty folder and
-# plays a headless run there.
+# OpenSSL in for https://. The package is then unpacked in an empty folder and,
+# with no display, plays a run headless, one with sound (OpenAL's null output),
+# and draws a frame offscreen (OUT/screenshot.png).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
 
 tls=false
 if [ "${1:-}" = --tls ]; then
@@ -28,7 +28,10 @@ if [ "${1:-}" = --tls ]; then
   shift
 fi
 case "${1:-}" in -*) echo "usage: tools/package.sh [--tls] [OUT]" >&2; exit 2 ;; esac
-out=$(realpath -m "${1:-build/package}")
+out=${1:+$(realpath -m "$1")}
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${out:-$root/build/package}
 
 ./scripts/deps.sh --package
 
@@ -150,7 +153,7 @@ library libogg 1.3.5 build_ogg lto_flags c_flags package_cmake
 library libvorbis 1.3.7 build_vorbis lto_flags c_flags package_cmake
 library cpp-httplib 0.11.4 build_httplib
 assemble_prefix gcc-ar gcc $(c_flags)
-echo "prefix: $prefix"
+echo "package: the libraries are in $prefix"
 
 # The game, against that prefix (LTO and the link's settings: cmake/Package.cmake).
 build=$out/build
