@@ -3,13 +3,19 @@
 #   PkgConfig::STB PkgConfig::SDL2 PkgConfig::EGL PkgConfig::BULLET PkgConfig::OPENAL
 #   PkgConfig::VORBISFILE PkgConfig::FREETYPE
 # and, natively only, the online services' HTTP(S): PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto.
-# Natively they come from the Debian packages in scripts/deps.sh. The web build
-# (emscripten) takes SDL2, Bullet, SQLite, FreeType, Ogg and Vorbis from
-# SLABWAY_WEB_PREFIX, where scripts/web.sh built them, the header-only ones from
-# the same prefix, and GL, EGL and OpenAL from emscripten itself. Imported
-# targets' headers are system headers, so the libraries' own warnings stay out of -Werror.
+# Natively they come from the Debian packages in scripts/deps.sh. Two builds take
+# SDL2, Bullet, SQLite, FreeType, Ogg and Vorbis from a prefix of static libraries
+# that a script built from Debian's source packages, and the header-only ones from
+# the same prefix:
+# - the web build (emscripten): SLABWAY_WEB_PREFIX, from scripts/web.sh; GL, EGL
+#   and OpenAL come from emscripten itself;
+# - the release package: SLABWAY_PACKAGE_PREFIX, from tools/package.sh; EGL and
+#   OpenAL Soft are the system's shared libraries, cpp-httplib is compiled in, and
+#   OpenSSL (static) only with SLABWAY_PACKAGE_TLS.
+# Imported targets' headers are system headers, so the libraries' own warnings stay out of -Werror.
 
-if(NOT EMSCRIPTEN)
+set(SLABWAY_PACKAGE_PREFIX "" CACHE PATH "Where tools/package.sh installed the release package's static libraries")
+if(NOT EMSCRIPTEN AND NOT SLABWAY_PACKAGE_PREFIX)
   find_package(PkgConfig REQUIRED)
   find_package(Threads REQUIRED)
   find_package(spdlog REQUIRED)
@@ -28,15 +34,23 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
-set(SLABWAY_WEB_PREFIX "" CACHE PATH "Where scripts/web.sh installed the web builds of SDL2, Bullet and SQLite")
-if(NOT EXISTS "${SLABWAY_WEB_PREFIX}/lib/libSDL2.a")
-  message(FATAL_ERROR "SLABWAY_WEB_PREFIX (${SLABWAY_WEB_PREFIX}) holds no web libraries: build with scripts/web.sh")
+if(EMSCRIPTEN)
+  set(SLABWAY_WEB_PREFIX "" CACHE PATH "Where scripts/web.sh installed the web builds of SDL2, Bullet and SQLite")
+  set(prefix_variable SLABWAY_WEB_PREFIX)
+  set(made_by scripts/web.sh)
+else()
+  set(prefix_variable SLABWAY_PACKAGE_PREFIX)
+  set(made_by tools/package.sh)
 endif()
-set(web_include ${SLABWAY_WEB_PREFIX}/include)
-set(web_lib ${SLABWAY_WEB_PREFIX}/lib)
+set(prefix ${${prefix_variable}})
+if(NOT EXISTS "${prefix}/lib/libSDL2.a")
+  message(FATAL_ERROR "${prefix_variable} (${prefix}) holds no static libraries: build with ${made_by}")
+endif()
+set(prefix_include ${prefix}/include)
+set(prefix_lib ${prefix}/lib)
 
-# slabway_web_target(<name> [INCLUDES dirs...] [LIBS libs...] [DEFINES defs...] [LINK options...])
-function(slabway_web_target name)
+# slabway_prefix_target(<name> [INCLUDES dirs...] [LIBS libs...] [DEFINES defs...] [LINK options...])
+function(slabway_prefix_target name)
   cmake_parse_arguments(ARG "" "" "INCLUDES;LIBS;DEFINES;LINK" ${ARGN})
   add_library(${name} INTERFACE IMPORTED GLOBAL)
   set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ARG_INCLUDES}"
@@ -45,19 +59,38 @@ function(slabway_web_target name)
                                            INTERFACE_LINK_OPTIONS "${ARG_LINK}")
 endfunction()
 
-slabway_web_target(Threads::Threads)
-slabway_web_target(spdlog::spdlog INCLUDES ${web_include} DEFINES SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY
-                   SPDLOG_NO_THREAD_ID)
-slabway_web_target(nlohmann_json::nlohmann_json INCLUDES ${web_include})
-slabway_web_target(glm::glm INCLUDES ${web_include})
-slabway_web_target(PkgConfig::STB INCLUDES ${web_include}/stb LIBS ${web_lib}/libstb.a)
-slabway_web_target(SQLite::SQLite3 INCLUDES ${web_include} LIBS ${web_lib}/libsqlite3.a)
-slabway_web_target(PkgConfig::SDL2 INCLUDES ${web_include}/SDL2 LIBS ${web_lib}/libSDL2.a)
-slabway_web_target(SDL2::SDL2 LIBS PkgConfig::SDL2)
-slabway_web_target(PkgConfig::EGL LINK -lEGL)
-slabway_web_target(PkgConfig::BULLET INCLUDES ${web_include}/bullet
-                   LIBS ${web_lib}/libBulletDynamics.a ${web_lib}/libBulletCollision.a ${web_lib}/libLinearMath.a)
-slabway_web_target(PkgConfig::OPENAL LINK -lopenal)
-slabway_web_target(PkgConfig::VORBISFILE INCLUDES ${web_include}
-                   LIBS ${web_lib}/libvorbisfile.a ${web_lib}/libvorbis.a ${web_lib}/libogg.a)
-slabway_web_target(PkgConfig::FREETYPE INCLUDES ${web_include}/freetype2 LIBS ${web_lib}/libfreetype.a)
+if(EMSCRIPTEN)
+  slabway_prefix_target(Threads::Threads)
+  slabway_prefix_target(PkgConfig::EGL LINK -lEGL)
+  slabway_prefix_target(PkgConfig::OPENAL LINK -lopenal)
+  set(sdl2_needs)
+else()
+  find_package(PkgConfig REQUIRED)
+  find_package(Threads REQUIRED)
+  pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+  pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+  set(sdl2_needs m rt ${CMAKE_DL_LIBS} Threads::Threads)
+  option(SLABWAY_PACKAGE_TLS "The release package's online services reach https:// servers too (OpenSSL linked in)" OFF)
+  if(SLABWAY_PACKAGE_TLS)
+    set(OPENSSL_USE_STATIC_LIBS TRUE)
+    find_package(OpenSSL REQUIRED)
+    slabway_prefix_target(PkgConfig::HTTPLIB INCLUDES ${prefix_include} DEFINES CPPHTTPLIB_OPENSSL_SUPPORT
+                          LIBS OpenSSL::SSL OpenSSL::Crypto ${CMAKE_DL_LIBS} Threads::Threads)
+  else()
+    slabway_prefix_target(PkgConfig::HTTPLIB INCLUDES ${prefix_include} LIBS Threads::Threads)
+  endif()
+endif()
+
+slabway_prefix_target(spdlog::spdlog INCLUDES ${prefix_include} DEFINES SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL
+                      FMT_HEADER_ONLY SPDLOG_NO_THREAD_ID)
+slabway_prefix_target(nlohmann_json::nlohmann_json INCLUDES ${prefix_include})
+slabway_prefix_target(glm::glm INCLUDES ${prefix_include})
+slabway_prefix_target(PkgConfig::STB INCLUDES ${prefix_include}/stb LIBS ${prefix_lib}/libstb.a)
+slabway_prefix_target(SQLite::SQLite3 INCLUDES ${prefix_include} LIBS ${prefix_lib}/libsqlite3.a)
+slabway_prefix_target(PkgConfig::SDL2 INCLUDES ${prefix_include}/SDL2 LIBS ${prefix_lib}/libSDL2.a ${sdl2_needs})
+slabway_prefix_target(SDL2::SDL2 LIBS PkgConfig::SDL2)
+slabway_prefix_target(PkgConfig::BULLET INCLUDES ${prefix_include}/bullet
+                      LIBS ${prefix_lib}/libBulletDynamics.a ${prefix_lib}/libBulletCollision.a ${prefix_lib}/libLinearMath.a)
+slabway_prefix_target(PkgConfig::VORBISFILE INCLUDES ${prefix_include}
+                      LIBS ${prefix_lib}/libvorbisfile.a ${prefix_lib}/libvorbis.a ${prefix_lib}/libogg.a)
+slabway_prefix_target(PkgConfig::FREETYPE INCLUDES ${prefix_include}/freetype2 LIBS ${prefix_lib}/libfreetype.a)

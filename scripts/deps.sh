@@ -2,11 +2,13 @@
 # Installs the Debian packages Slabway needs, only those that are missing.
 # Safe to run on every build: it does nothing when everything is there.
 #
-#   scripts/deps.sh         what the native game, its tests and tools need
-#   scripts/deps.sh --web   and what the browser build and its tests need
-#                           (scripts/web.sh): emscripten, Chromium, the tools
-#                           that trim the page's assets, and a deb-src entry so
-#                           that apt-get source can fetch the libraries' sources
+#   scripts/deps.sh             what the native game, its tests and tools need
+#   scripts/deps.sh --web       and what the browser build and its tests need
+#                               (scripts/web.sh): emscripten, Chromium, the tools
+#                               that trim the page's assets, and a deb-src entry so
+#                               that apt-get source can fetch the libraries' sources
+#   scripts/deps.sh --package   and what the release package needs (tools/package.sh):
+#                               the tools that trim its assets, and the deb-src entry
 set -euo pipefail
 
 packages=(
@@ -23,10 +25,12 @@ packages=(
 )
 
 web=false
+package=false
 case "${1:-}" in
   "") ;;
   --web) web=true ;;
-  *) echo "usage: scripts/deps.sh [--web]" >&2; exit 2 ;;
+  --package) package=true ;;
+  *) echo "usage: scripts/deps.sh [--web | --package]" >&2; exit 2 ;;
 esac
 
 if $web; then
@@ -37,6 +41,12 @@ if $web; then
   # The browser test drives Chromium from node with playwright-core (npm). The
   # machine's node may come from elsewhere with its own npm; Debian's otherwise.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+if $package; then
+  # tcl makes SQLite's amalgamation; fonttools subsets the fonts; vorbis-tools
+  # encodes the sounds; zopfli recompresses the sprites; sndio's library goes
+  # beside the binary with OpenAL Soft's, which needs it.
+  packages+=(tcl fonttools vorbis-tools zopfli libsndio7.0)
 fi
 
 run_as_root() {
@@ -57,7 +67,7 @@ has_deb_src() {
     /etc/apt/sources.list.d/*.sources 2>/dev/null
 }
 updated=false
-if $web && ! has_deb_src; then
+if { $web || $package; } && ! has_deb_src; then
   list=/etc/apt/sources.list.d/slabway-deb-src.sources
   echo "deps: adding $list so that apt-get source finds the libraries' sources"
   entries=$(

@@ -28,63 +28,9 @@ src=$cache/src
 NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/nodejs/acorn$')")
 export NODE_PATH
 
-# The Debian source version of <package> whose upstream version is <upstream>.
-source_version() {
-  local version
-  version=$(apt-cache showsrc "$1" | awk -v up="$2" '$1 == "Version:" && index($2, up) == 1 { print $2; exit }')
-  if [ -z "$version" ]; then
-    echo "web: Debian has no source package $1 $2 (apt-cache showsrc $1)" >&2
-    exit 1
-  fi
-  echo "$version"
-}
-
-# source_tree <package> <version>: the unpacked upstream tree, fetched with apt-get source once.
-source_tree() {
-  local dir=$src/$1-$2
-  if [ ! -f "$dir/.unpacked" ]; then
-    mkdir -p "$src"
-    local upstream=${2#*:}
-    upstream=${upstream%-*}
-    if ! ls "$src/$1_$upstream".orig.tar.* >/dev/null 2>&1; then
-      (cd "$src" && apt-get source -qq --download-only "$1=$2") >&2
-    fi
-    rm -rf "$dir" && mkdir -p "$dir"
-    tar -C "$dir" --strip-components=1 -xf "$(ls "$src/$1_$upstream".orig.tar.* | head -1)"
-    touch "$dir/.unpacked"
-  fi
-  echo "$dir"
-}
-
-# Each library is built once into its own folder, named after its Debian source
-# version and a digest of its recipe (the function below that builds it), so a
-# changed recipe or a new version builds that library alone again. A folder is
-# marked complete only at the end: an interrupted build is done again.
-library_dirs=()
-# library <package> <upstream version> <recipe>: runs <recipe> <source> <install dir> <work dir>
-library() {
-  local package=$1 version recipe=$3
-  version=$(source_version "$1" "$2")
-  local dir=$cache/$package-$version-$(declare -f "$recipe" | sha256sum | cut -c1-10)
-  if [ ! -f "$dir/.complete" ]; then
-    local tree
-    tree=$(source_tree "$package" "$version")
-    echo "web: building $package $version (once)"
-    rm -rf "$dir" "$dir.work"
-    mkdir -p "$dir/lib" "$dir/include" "$dir.work"
-    # In a subshell of its own, so that the recipe's first failing command ends it.
-    local status=0
-    (set -e; "$recipe" "$tree" "$dir" "$dir.work") >"$dir.log" 2>&1 || status=$?
-    if [ $status -ne 0 ]; then
-      echo "web: building $package failed; the last lines of $dir.log:" >&2
-      tail -20 "$dir.log" >&2
-      exit 1
-    fi
-    rm -rf "$dir.work"
-    touch "$dir/.complete"
-  fi
-  library_dirs+=("$dir")
-}
+tag=web
+# source_version, source_tree, library, assemble_prefix and bullet_libraries
+source scripts/lib/debian_sources.sh
 
 build_sdl2() {  # static, with its emscripten backend
   emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
@@ -97,10 +43,7 @@ build_bullet() {  # single precision, the three libraries the engine links
   emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF \
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
     -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF
-  cmake --build "$3" -j "$jobs" --target BulletDynamics BulletCollision LinearMath
-  mkdir -p "$2/include/bullet"
-  (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$2/include/bullet/" \;)
-  find "$3" \( -name libBulletDynamics.a -o -name libBulletCollision.a -o -name libLinearMath.a \) -exec cp {} "$2/lib/" \;
+  bullet_libraries "$@"
 }
 
 build_sqlite() {  # the amalgamation (made with tclsh), single-threaded
@@ -136,29 +79,13 @@ build_vorbis() {  # against the libogg built above
 }
 
 library libsdl2 2.26.5 build_sdl2
-library bullet 3.24 build_bullet
+library bullet 3.24 build_bullet bullet_libraries
 library sqlite3 3.40.1 build_sqlite
 library freetype 2.12.1 build_freetype
 library libogg 1.3.5 build_ogg
 library libvorbis 1.3.7 build_vorbis
 
-# One prefix for the game's build: the libraries above, the header-only ones
-# from this machine's Debian packages, and stb's image code (a shared library
-# natively) compiled here.
-assemble_prefix() {
-  rm -rf "$prefix" "$prefix.work"
-  mkdir -p "$prefix.work/lib" "$prefix.work/include"
-  for dir in "${library_dirs[@]}"; do cp -r "$dir/lib" "$dir/include" "$prefix.work/"; done
-  for dir in spdlog fmt nlohmann glm stb; do cp -r "/usr/include/$dir" "$prefix.work/include/"; done
-  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' \
-    >"$prefix.work/stb.c"
-  emcc -O2 -I"$prefix.work/include/stb" -c "$prefix.work/stb.c" -o "$prefix.work/stb.o"
-  emar rcs "$prefix.work/lib/libstb.a" "$prefix.work/stb.o"
-  rm "$prefix.work/stb.c" "$prefix.work/stb.o"
-  mv "$prefix.work" "$prefix"
-}
-prefix=$cache/prefix-$(printf '%s\n' "${library_dirs[@]}" "$(declare -f assemble_prefix)" | sha256sum | cut -c1-10)
-[ -d "$prefix" ] || assemble_prefix
+assemble_prefix emar emcc -O2
 
 emcmake cmake -S "$root" -B "$root/build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSLABWAY_WEB_PREFIX="$prefix" >/dev/null

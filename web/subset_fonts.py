@@ -72,7 +72,12 @@ def characters(font):
 
 def write_subset(font, keep, out):
     options = subset.Options()
-    options.layout_features = []  # the game shapes no text: no kerning tables or ligatures
+    # The game shapes no text (no OpenType layout: ligatures, marks, GPOS), but it kerns pairs of
+    # letters from the TrueType 'kern' table (FreeType's FT_Get_Kerning), which fontTools would
+    # otherwise drop where GPOS has the same pairs.
+    options.layout_features = []
+    options.legacy_kern = True
+    options.drop_tables += ["GDEF", "GPOS", "GSUB", "MATH"]
     options.hinting = False  # glyphs are drawn from signed distance fields, not hinted
     options.name_IDs = ["*"]  # keeps the fonts' copyright and licence records
     options.drop_tables += ["FFTM"]  # FontForge's time stamps

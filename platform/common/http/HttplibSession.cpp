@@ -1,11 +1,8 @@
-// The HTTP(S) client of the native builds: cpp-httplib with OpenSSL.
+// The HTTP(S) client of the native builds: cpp-httplib, with OpenSSL for https:// (the release
+// package built without it reaches http:// servers only).
 #include "platform/common/Http.h"
 
 #include <httplib.h>
-
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#error "cpp-httplib without OpenSSL cannot reach an https:// server"
-#endif
 
 namespace platform {
 
@@ -19,6 +16,9 @@ void HttpSession::Stop() {
 
 template <class Send>
 HttpResponse HttpSession::Run(const HttpUrl& url, const HttpLimits& limits, Send send) {
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+  if (url.origin.starts_with("https://")) return {0, {}, "this build has no TLS: https:// servers cannot be reached"};
+#endif
   httplib::Client client(url.origin);
   if (!client.is_valid()) return {0, {}, "cannot make a client for " + url.origin};
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.timeout);
@@ -27,7 +27,9 @@ HttpResponse HttpSession::Run(const HttpUrl& url, const HttpLimits& limits, Send
   client.set_read_timeout(seconds.count(), micros.count());
   client.set_write_timeout(seconds.count(), micros.count());
   client.set_follow_location(false);
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
   client.enable_server_certificate_verification(true);  // against the system's CAs, and the host name
+#endif
   {
     std::lock_guard lock(mutex_);
     if (stopped_) return {0, {}, "stopped", true};

@@ -1,0 +1,38 @@
+# What the browser page and the release package ship instead of the assets' large
+# files, made at build time into ${trimmed_assets} (a folder laid out as assets/):
+# - the sounds as Ogg Vorbis, one per WAV (a tenth of the size; the game reads either);
+# - the two fonts (assets/Fonts) cut down to the characters the game's texts use
+#   (web/subset_fonts.py; a text neither font can show stops the build, naming it).
+# The target slabway_trimmed_assets makes them; trimmed_asset_files lists them.
+
+set(assets ${PROJECT_SOURCE_DIR}/assets)
+set(trimmed_assets ${PROJECT_BINARY_DIR}/trimmed-assets)
+set(trimmed_asset_files)
+
+find_program(SLABWAY_OGGENC oggenc REQUIRED)
+file(GLOB_RECURSE wavs CONFIGURE_DEPENDS RELATIVE ${assets} ${assets}/*.wav)
+foreach(wav ${wavs})
+  string(REGEX REPLACE "\\.wav$" ".ogg" ogg ${trimmed_assets}/${wav})
+  get_filename_component(ogg_dir ${ogg} DIRECTORY)
+  add_custom_command(OUTPUT ${ogg}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ogg_dir}
+    COMMAND ${SLABWAY_OGGENC} --quiet --quality 4 --output ${ogg} ${assets}/${wav}
+    DEPENDS ${assets}/${wav} VERBATIM)
+  list(APPEND trimmed_asset_files ${ogg})
+endforeach()
+
+# Debian's fonttools is a module of Debian's own python3.
+find_program(SLABWAY_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(default_font ${assets}/Fonts/DejaVuSans.ttf)
+set(fallback_font ${assets}/Fonts/WenQuanYiMicroHei.ttc)
+file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${assets}/*.json ${PROJECT_SOURCE_DIR}/engine/*.cpp
+     ${PROJECT_SOURCE_DIR}/engine/*.h ${PROJECT_SOURCE_DIR}/game/*.cpp ${PROJECT_SOURCE_DIR}/game/*.h
+     ${PROJECT_SOURCE_DIR}/platform/*.cpp ${PROJECT_SOURCE_DIR}/platform/*.h)
+set(fonts ${trimmed_assets}/Fonts/DejaVuSans.ttf ${trimmed_assets}/Fonts/WenQuanYiMicroHei.ttc)
+add_custom_command(OUTPUT ${fonts}
+  COMMAND ${SLABWAY_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/subset_fonts.py ${trimmed_assets}/Fonts ${default_font}
+          ${fallback_font} ${assets} ${PROJECT_SOURCE_DIR}/engine ${PROJECT_SOURCE_DIR}/game ${PROJECT_SOURCE_DIR}/platform
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/subset_fonts.py ${texts} VERBATIM)
+list(APPEND trimmed_asset_files ${fonts})
+
+add_custom_target(slabway_trimmed_assets DEPENDS ${trimmed_asset_files})

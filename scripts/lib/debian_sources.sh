@@ -1,0 +1,105 @@
+# Libraries built from Debian's source packages into a cache outside the clone,
+# for the builds that cannot take the machine's own (scripts/web.sh: the browser;
+# tools/package.sh: the self-contained release package). Sourced, not run.
+#
+# The sourcing script sets:
+#   tag     the word its messages start with ("web", "package")
+#   cache   the cache folder: one folder per library in it
+#   src     where the source packages are fetched and unpacked
+# and then calls `library` once per library, in the order they build on each
+# other; `library_dirs` lists the finished folders, in that order.
+# apt-get source needs a deb-src entry: scripts/deps.sh --web adds one.
+
+# The Debian source version of <package> whose upstream version is <upstream>.
+source_version() {
+  local version
+  version=$(apt-cache showsrc "$1" | awk -v up="$2" '$1 == "Version:" && index($2, up) == 1 { print $2; exit }')
+  if [ -z "$version" ]; then
+    echo "$tag: Debian has no source package $1 $2 (apt-cache showsrc $1)" >&2
+    exit 1
+  fi
+  echo "$version"
+}
+
+# source_tree <package> <version>: the unpacked upstream tree, fetched with apt-get source once.
+source_tree() {
+  local dir=$src/$1-$2
+  if [ ! -f "$dir/.unpacked" ]; then
+    mkdir -p "$src"
+    local upstream=${2#*:}
+    upstream=${upstream%-*}
+    if ! ls "$src/$1_$upstream".orig.tar.* >/dev/null 2>&1; then
+      (cd "$src" && apt-get source -qq --download-only "$1=$2") >&2
+    fi
+    rm -rf "$dir" && mkdir -p "$dir"
+    tar -C "$dir" --strip-components=1 -xf "$(ls "$src/$1_$upstream".orig.tar.* | head -1)"
+    touch "$dir/.unpacked"
+  fi
+  echo "$dir"
+}
+
+# Each library is built once into its own folder, named after its Debian source
+# version and a digest of its recipe (the function that builds it, and the
+# helper functions it calls, named after it), so a changed recipe or a new
+# version builds that library alone again. A folder is marked complete only at
+# the end: an interrupted build is done again.
+library_dirs=()
+# library <package> <upstream version> <recipe> [helpers...]: runs <recipe> <source> <install dir> <work dir>
+library() {
+  local package=$1 version recipe=$3
+  version=$(source_version "$1" "$2")
+  local dir=$cache/$package-$version-$(declare -f "$recipe" "${@:4}" | sha256sum | cut -c1-10)
+  if [ ! -f "$dir/.complete" ]; then
+    local tree
+    tree=$(source_tree "$package" "$version")
+    echo "$tag: building $package $version (once)"
+    rm -rf "$dir" "$dir.work"
+    mkdir -p "$dir/lib" "$dir/include" "$dir.work"
+    # In a subshell of its own, so that the recipe's first failing command ends it
+    # (set -e would be switched off inside it if its status were tested with ||).
+    local status
+    set +e
+    (set -e; "$recipe" "$tree" "$dir" "$dir.work") >"$dir.log" 2>&1
+    status=$?
+    set -e
+    if [ $status -ne 0 ]; then
+      echo "$tag: building $package failed; the last lines of $dir.log:" >&2
+      tail -20 "$dir.log" >&2
+      exit 1
+    fi
+    rm -rf "$dir.work"
+    touch "$dir/.complete"
+  fi
+  library_dirs+=("$dir")
+}
+
+# assemble_prefix <archiver> <compiler> [flags...]: sets `prefix` to one folder for
+# the game's build: the libraries above, the header-only ones from this machine's
+# Debian packages, and stb's image code (a shared library natively) compiled with
+# <compiler> and <flags>. Named after all of that, so it is made once.
+assemble_prefix() {
+  local archiver=$1
+  shift
+  prefix=$cache/prefix-$(printf '%s\n' "${library_dirs[@]}" "$archiver $*" "$(declare -f assemble_prefix)" |
+    sha256sum | cut -c1-10)
+  [ -d "$prefix" ] && return
+  rm -rf "$prefix.work"
+  mkdir -p "$prefix.work/lib" "$prefix.work/include"
+  for dir in "${library_dirs[@]}"; do cp -r "$dir/lib" "$dir/include" "$prefix.work/"; done
+  for dir in spdlog fmt nlohmann glm stb; do cp -r "/usr/include/$dir" "$prefix.work/include/"; done
+  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' \
+    >"$prefix.work/stb.c"
+  "$@" -I"$prefix.work/include/stb" -c "$prefix.work/stb.c" -o "$prefix.work/stb.o"
+  "$archiver" rcs "$prefix.work/lib/libstb.a" "$prefix.work/stb.o"
+  rm "$prefix.work/stb.c" "$prefix.work/stb.o"
+  mv "$prefix.work" "$prefix"
+}
+
+# bullet_libraries <source> <install dir> <build dir>: in a configured Bullet build,
+# builds the three libraries the engine links and installs them with the headers.
+bullet_libraries() {
+  cmake --build "$3" -j "$jobs" --target BulletDynamics BulletCollision LinearMath
+  mkdir -p "$2/include/bullet"
+  (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$2/include/bullet/" \;)
+  find "$3" \( -name libBulletDynamics.a -o -name libBulletCollision.a -o -name libLinearMath.a \) -exec cp {} "$2/lib/" \;
+}
