@@ -77,7 +77,8 @@ else()
     slabway_prefix_target(PkgConfig::HTTPLIB INCLUDES ${prefix_include} DEFINES CPPHTTPLIB_OPENSSL_SUPPORT
                           LIBS OpenSSL::SSL OpenSSL::Crypto ${CMAKE_DL_LIBS} Threads::Threads)
   else()
-    slabway_prefix_target(PkgConfig::HTTPLIB INCLUDES ${prefix_include} LIBS Threads::Threads)
+    # Knowingly without TLS: https:// URLs fail with their reason (platform/common/http).
+    slabway_prefix_target(PkgConfig::HTTPLIB INCLUDES ${prefix_include} DEFINES SLABWAY_HTTP_ONLY LIBS Threads::Threads)
   endif()
 endif()
 

@@ -4,6 +4,11 @@
 
 #include <httplib.h>
 
+// Only a build that says it reaches http:// alone may leave TLS out.
+#if !defined(CPPHTTPLIB_OPENSSL_SUPPORT) && !defined(SLABWAY_HTTP_ONLY)
+#error "cpp-httplib without OpenSSL cannot reach an https:// server"
+#endif
+
 namespace platform {
 
 bool HttpSession::Available() { return true; }
