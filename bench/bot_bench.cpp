@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/GameLaunch.h"
 #include "bench/Stats.h"
 
@@ -106,10 +107,7 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench_support::RunBenchmarks(argc, argv)) return 1;
   PrintSummary();
   std::error_code ec;
   std::filesystem::remove_all(bench_support::Scratch("slabway-bot"), ec);

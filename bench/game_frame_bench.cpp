@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/Stats.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -338,10 +339,7 @@ void PrintSummary() {
 int main(int argc, char** argv) {
   // Bullet's own allocations go through here too; set before any Bullet object exists.
   btAlignedAllocSetCustom(testing_support::CountedMalloc, std::free);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench_support::RunBenchmarks(argc, argv)) return 1;
   PrintSummary();
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/BenchMain.h"
 #include "bench/Stats.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -434,9 +435,7 @@ int main(int argc, char** argv) {
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);
   int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench_support::RunBenchmarks(count, args.data())) return 1;
   PrintSummary();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/Stats.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -174,10 +175,7 @@ BENCHMARK(BM_BuildFrameNullRenderer)->UseManualTime()->Unit(benchmark::kMicrosec
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench_support::RunBenchmarks(argc, argv)) return 1;
   const Sample& gpu = Results(true);
   const Sample& null = Results(false);
   if (!gpu.milliseconds.empty())

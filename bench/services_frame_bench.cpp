@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/Stats.h"
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
@@ -128,10 +129,7 @@ BENCHMARK(BM_FrameWithASlowServer)->UseManualTime()->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench_support::RunBenchmarks(argc, argv)) return 1;
   if (gOffline.ms.empty() || gSlow.ms.empty()) return 0;
   const auto& a = gOffline.ms;
   const auto& b = gSlow.ms;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/GameLaunch.h"
 #include "bench/Stats.h"
 
@@ -108,10 +109,7 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench_support::RunBenchmarks(argc, argv)) return 1;
   PrintSummary();
   std::error_code ec;
   std::filesystem::remove_all(Scratch(), ec);
