@@ -557,6 +557,37 @@ Canvas CoinSprite() {
   return c;
 }
 
+// The run's pause button: a round raised button with the two bars of "pause".
+Canvas PauseButton() {
+  Canvas c(112, 112);
+  const Sdf round = Circle(56, 54, 46);
+  Shadow(c, round, 0, 5, 5, {0, 0, 0, 0.3f});
+  Fill(c, Grow(round, 4), Shade(kBlue, 0.55f));
+  Fill(c, round, Vertical(8, Tint(kBlue, 0.25f), 100, kBlue));
+  Gloss(c, round, 6, 8, 50, 0.25f);
+  for (float x : {42.0f, 70.0f}) {
+    const Sdf bar = RoundRect(x - 8, 34, x + 8, 74, 5);
+    Fill(c, Move(bar, 0, 3), WithAlpha(Shade(kBlue, 0.4f), 0.8f));
+    Fill(c, bar, {1, 1, 1, 1});
+  }
+  return c;
+}
+
+// The first run's steering hint: a pointing hand (finger up, palm below) in white with an ink rim.
+Canvas SwipeHand() {
+  Canvas c(150, 190);
+  const Sdf finger = Capsule(64, 30, 64, 110, 17);
+  const Sdf palm = RoundRect(40, 88, 128, 176, 30);
+  const Sdf thumb = Capsule(44, 128, 22, 100, 14);
+  const Sdf knuckles = Union(Capsule(88, 84, 88, 112, 14), Capsule(110, 92, 110, 118, 13));
+  const Sdf hand = Union(Union(finger, palm), Union(thumb, knuckles));
+  Shadow(c, hand, 3, 6, 6, {0, 0, 0, 0.35f});
+  Fill(c, Grow(hand, 5), kInk);
+  Fill(c, hand, Vertical(20, {1, 1, 1, 1}, 176, Hex(0xDDE6F5)));
+  Fill(c, Capsule(64, 22, 64, 40, 9), WithAlpha(Hex(0xFFD6C8), 0.9f));  // the nail
+  return c;
+}
+
 // A dark see-through pill for a number over the 3D scene; the coin sprite sits over its left end.
 Canvas CounterPanel(Color rim) {
   Canvas c(300, 90);
@@ -952,6 +983,8 @@ int main(int argc, char** argv) {
   sprites.push_back({"TimesThree", TimesThree(font)});
   sprites.push_back({"KeepBricks", KeepBricks()});
   sprites.push_back({"Icon", Icon()});
+  sprites.push_back({"PauseBut", PauseButton()});
+  sprites.push_back({"SwipeHand", SwipeHand()});
 
   for (const Sprite& s : sprites) {
     const std::filesystem::path path = dir / (s.name + ".png");

@@ -7,6 +7,8 @@
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
+#include "game/ui/PopIn.h"
+#include "game/ui/RunHUD.h"
 
 void ContinueUI::Init() {
   UIBase::Init();
@@ -22,11 +24,16 @@ void ContinueUI::Open() {
   // A second stall soon after a continue waits its own full second for the refusal.
   CancelInvoke("NoButTrue");
   Invoke("NoButTrue", 1.0f, [this] { NoButTrue(); });
+  if (engine::Transform* panel = GetTransform().Find("Panel")) PopIn(panel->Object());
+  if (ContinueBut) PopIn(ContinueBut->Object(), 0.35f, 0.12f);
   UIBase::Open();
 }
 
 void ContinueUI::NoButTrue() {
-  if (NoBut) NoBut->Object().SetActive(true);
+  if (NoBut) {
+    NoBut->Object().SetActive(true);
+    PopIn(NoBut->Object(), 0.3f);
+  }
 }
 
 void ContinueUI::Close() {
@@ -46,6 +53,7 @@ void ContinueUI::OnContinueBut() {
 
 void ContinueUI::OnNoBut() {
   SceneManger::Instance()->RenItem();
+  if (RunHUD* hud = RunHUD::Current()) hud->Close();
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
   Close();
 }

@@ -1,5 +1,6 @@
 #include "game/ui/MainUI.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
 #include "game/app/AssetCheck.h"
@@ -15,6 +17,13 @@
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
+#include "game/ui/CoinFlight.h"
+#include "game/ui/GlobalCanvas.h"
+#include "game/ui/IdlePulse.h"
+#include "game/ui/NumberCounter.h"
+#include "game/ui/PopIn.h"
+#include "game/ui/WidgetMaking.h"
+#include "game/ui/RunHUD.h"
 
 namespace {
 
@@ -59,6 +68,37 @@ void MainUI::Init() {
   CoinText = FirstChildLabel("Coin");
   if (engine::Transform* note = root.Find("SaveNote")) SaveNote = &note->Object();
   ShowLocalised("Title", "Sprite/Title");
+  if (PlayBut) PlayBut->Object().AddComponent<IdlePulse>();
+  if (CoinText) coinCounter_ = &MakeCounterFor(*CoinText);
+  engine::SceneObject& over = MakeWidget(root, "CoinFlight", {0, 0});
+  over.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+  coinFlight_ = &over.AddComponent<CoinFlight>();
+  coinFlight_->Init();
+}
+
+void MainUI::PopInPieces() {
+  float delay = 0.0f;
+  for (const char* piece : {"Title", "Level", "PlayBut", "GoldIncome", "InitialBrick"}) {
+    if (engine::Transform* t = GetTransform().Find(piece)) PopIn(t->Object(), 0.4f, delay, 0.6f);
+    delay += 0.06f;
+  }
+}
+
+void MainUI::FlyCoinsIn(glm::vec2 from, int balanceBefore) {
+  if (!coinFlight_ || !CoinText) return;
+  engine::Transform* icon = GetTransform().Find("Coin/Icon");
+  const glm::vec2 to = GlobalCanvas::Instance()->WidgetCanvasPoint(icon ? icon->Object() : CoinText->Object());
+  // The balance waits at its old value for the first coin.
+  if (coinCounter_) coinCounter_->Hold(balanceBefore);
+  const int coins = std::clamp((GameTools::Coin - balanceBefore) / 25, 4, CoinFlight::kCoins);
+  coinFlight_->Fly(from, to, coins, [this, balanceBefore] { OnCoinsArrive(balanceBefore); }, [this] {
+    if (engine::Transform* panel = GetTransform().Find("Coin")) PopIn(panel->Object(), 0.3f, 0.0f, 0.85f);
+  });
+}
+
+void MainUI::OnCoinsArrive(int balanceBefore) {
+  const float seconds = CoinFlight::kFlightSeconds * 0.5f + CoinFlight::kStagger * CoinFlight::kCoins;
+  if (coinCounter_) coinCounter_->CountTo(balanceBefore, GameTools::Coin, seconds);
 }
 
 void MainUI::Open() {
@@ -69,6 +109,7 @@ void MainUI::Open() {
   manager->PlayerAddBrick(GameTools::InitialBrickLevel);
   ButUpdata();
   if (SaveNote) SaveNote->SetActive(!engine::Settings::Current().CanSave());
+  PopInPieces();
   UIBase::Open();
 }
 
@@ -76,6 +117,7 @@ void MainUI::Close() {
   UIBase::Close();
   SceneManger::Instance()->Show();
   Object().SetActive(false);
+  GlobalCanvas::Instance()->OpenUI(RunHUD::kName, UILayer::Down);
 }
 
 void MainUI::ButUpdata() {
@@ -91,6 +133,8 @@ void MainUI::ButUpdata() {
           engine::StringTable::Format("main.upgrade_level",
                                       {std::to_string(static_cast<int>(GameTools::InitialBrickLevel))}));
   SetText(CoinText, std::to_string(coin));
+  // A purchase during a count-up: the balance shown is the one stored, at once.
+  if (coinCounter_) coinCounter_->Finish();
 }
 
 void MainUI::OnGoldIncomeBut() {

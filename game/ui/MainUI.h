@@ -2,11 +2,15 @@
 
 #include "game/ui/UIBase.h"
 
+#include <glm/glm.hpp>
+
 namespace engine {
 class Button;
 class Image;
 class TextLabel;
 }  // namespace engine
+class CoinFlight;
+class NumberCounter;
 
 /// The home screen between runs: level, coins, the play button and the two
 /// upgrades. It keeps nothing of its own: every value is read from the store.
@@ -21,12 +25,21 @@ class MainUI : public UIBase {
   /// a product past the int range gives the int maximum, which stays.
   static int NextPrice(int price);
 
+  /// A payout just collected: coins fly from `from` (a canvas point) into the
+  /// balance, which counts up from `balanceBefore` to what the store holds as
+  /// they land.
+  void FlyCoinsIn(glm::vec2 from, int balanceBefore);
+
  private:
   void ButUpdata();
   void OnGoldIncomeBut();
   void AddIncomeCoin();
   void OnInitialBrickBut();
   void AddBrick();
+  /// The first flown coin reached the balance: it counts up to the stored value.
+  void OnCoinsArrive(int balanceBefore);
+  /// The screen's pieces pop in one after another.
+  void PopInPieces();
 
   engine::Button* PlayBut = nullptr;
   engine::Button* GoldIncomeBut = nullptr;
@@ -39,4 +52,6 @@ class MainUI : public UIBase {
   engine::TextLabel* TextLevel = nullptr;
   // "SaveNote": shown while progress cannot be saved (a read-only or full data folder).
   engine::SceneObject* SaveNote = nullptr;
+  NumberCounter* coinCounter_ = nullptr;
+  CoinFlight* coinFlight_ = nullptr;
 };
