@@ -14,10 +14,10 @@ namespace {
 constexpr float kCoinSize = 64.0f;
 }
 
-void CoinFlight::Init() {
+void CoinFlight::Init(const engine::Sprite& coin) {
   for (int i = 0; i < kCoins; ++i) {
     Coin& c = coins_[static_cast<size_t>(i)];
-    c.image = &MakeImage(GetTransform(), "Coin" + std::to_string(i), {kCoinSize, kCoinSize}, "Sprite/Coin");
+    c.image = &MakeImage(GetTransform(), "Coin" + std::to_string(i), {kCoinSize, kCoinSize}, coin);
     c.rect = c.image->Object().GetComponent<engine::RectTransform>();
     c.image->Object().SetActive(false);
   }

@@ -11,6 +11,7 @@
 namespace engine {
 class Image;
 class RectTransform;
+class Sprite;
 }  // namespace engine
 
 /// Coins flying from where a reward was collected into the balance: a spray
@@ -21,8 +22,8 @@ class CoinFlight : public engine::Component {
   static constexpr int kCoins = 12;
   static constexpr float kFlightSeconds = 0.6f;
   static constexpr float kStagger = 0.045f;
-  /// Makes the coins under this object.
-  void Init();
+  /// Makes the coins under this object, each showing `coin`.
+  void Init(const engine::Sprite& coin);
   /// Flies `count` coins (up to the pool) from `from` to `to` (canvas points
   /// of the screen, from its centre). `onFirstLanding` runs when the first
   /// arrives, `onLastLanding` when the last does.

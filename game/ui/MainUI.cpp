@@ -73,7 +73,8 @@ void MainUI::Init() {
   engine::SceneObject& over = MakeWidget(root, "CoinFlight", {0, 0});
   over.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
   coinFlight_ = &over.AddComponent<CoinFlight>();
-  coinFlight_->Init();
+  const auto* icon = AssetCheck::Find<engine::Image>(root, "Coin/Icon", file, true);
+  coinFlight_->Init(icon ? icon->GetSprite() : engine::Sprite::Load("Sprite/Coin"));
 }
 
 void MainUI::PopInPieces() {

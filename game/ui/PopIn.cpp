@@ -13,11 +13,12 @@ void PopIn(engine::SceneObject& widget, float seconds, float delay, float from) 
   tweens.Kill(*rect);
   engine::Transform& t = widget.GetTransform();
   t.SetLocalScale(glm::vec3(from, from, 1.0f));
-  // One linear tween over the wait and the pop: the wait needs no timer of its own.
+  // One linear tween over the wait (below 0) and the pop (0 to 1): the wait needs no timer of its
+  // own, and the setter keeps to what std::function holds without allocating.
   tweens
-      .Float(rect, 0.0f, delay + seconds, delay + seconds,
-             [&t, seconds, delay, from](float at) {
-               const float p = std::clamp((at - delay) / seconds, 0.0f, 1.0f);
+      .Float(rect, -delay / seconds, 1.0f, delay + seconds,
+             [&t, from](float at) {
+               const float p = std::clamp(at, 0.0f, 1.0f);
                const float s = from + (1.0f - from) * engine::EaseValue(engine::Ease::OutBack, p);
                t.SetLocalScale(glm::vec3(s, s, 1.0f));
              })

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "game/ui/WidgetMaking.h"
 
 namespace {
@@ -20,9 +21,10 @@ constexpr float kDrag = 1.6f;        // paper slows quickly and then sails
 }  // namespace
 
 void ScreenConfetti::Init() {
+  const engine::Sprite paper = engine::Sprite::Load("Sprite/White");
   for (int i = 0; i < kPieces; ++i) {
     Piece& p = pieces_[static_cast<size_t>(i)];
-    p.image = &MakeImage(GetTransform(), "Bit" + std::to_string(i), {16, 26}, "Sprite/White");
+    p.image = &MakeImage(GetTransform(), "Bit" + std::to_string(i), {16, 26}, paper);
     p.rect = p.image->Object().GetComponent<engine::RectTransform>();
     p.image->Object().SetActive(false);
   }

@@ -14,13 +14,13 @@ engine::SceneObject& MakeWidget(engine::Transform& parent, std::string name, glm
   return object;
 }
 
-engine::Image& MakeImage(engine::Transform& parent, std::string name, glm::vec2 size, const char* sprite) {
+engine::Image& MakeImage(engine::Transform& parent, std::string name, glm::vec2 size, const engine::Sprite& sprite) {
   auto& image = MakeWidget(parent, std::move(name), size).AddComponent<engine::Image>();
   image.SetSprite(sprite);
   return image;
 }
 
-engine::TextLabel& MakeLabelLike(const engine::TextLabel& style, std::string name) {
+engine::TextLabel& MakeLabelLike(const engine::TextLabel& style, std::string name, std::string_view widest) {
   engine::Transform* parent = style.GetTransform().Parent();
   const auto* from = style.Object().GetComponent<engine::RectTransform>();
   engine::SceneObject& object = parent->Object().GetScene().CreateObject(std::move(name), parent);
@@ -37,5 +37,7 @@ engine::TextLabel& MakeLabelLike(const engine::TextLabel& style, std::string nam
   label.SetColor(style.Color());
   label.SetOutline(style.Style().outline, style.Style().outlineColor);
   label.SetAlignment(style.Align(), style.VerticalAlignment());
+  label.SetText(widest);
+  label.Glyphs();
   return label;
 }

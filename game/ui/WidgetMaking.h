@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
 namespace engine {
 class Image;
 class SceneObject;
+class Sprite;
 class TextLabel;
 class Transform;
 }  // namespace engine
@@ -14,6 +16,8 @@ class Transform;
 /// Widgets a screen makes for itself at start-up (pools of coins, confetti,
 /// floating numbers): anchored at the parent's centre, `size` canvas units.
 engine::SceneObject& MakeWidget(engine::Transform& parent, std::string name, glm::vec2 size);
-engine::Image& MakeImage(engine::Transform& parent, std::string name, glm::vec2 size, const char* sprite);
+/// `sprite` is loaded once by the caller and shared by the pool.
+engine::Image& MakeImage(engine::Transform& parent, std::string name, glm::vec2 size, const engine::Sprite& sprite);
 /// A label set like `style` (font, size, colour, outline, alignment), in the same place.
-engine::TextLabel& MakeLabelLike(const engine::TextLabel& style, std::string name);
+/// `widest` is laid out once, so later texts up to its length never grow the label's buffers.
+engine::TextLabel& MakeLabelLike(const engine::TextLabel& style, std::string name, std::string_view widest);
