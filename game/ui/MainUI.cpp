@@ -73,7 +73,8 @@ void MainUI::Init() {
   engine::SceneObject& over = MakeWidget(root, "CoinFlight", {0, 0});
   over.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
   coinFlight_ = &over.AddComponent<CoinFlight>();
-  const auto* icon = AssetCheck::Find<engine::Image>(root, "Coin/Icon", file, true);
+  // The balance's own coin, when there is a balance to fly to.
+  const auto* icon = CoinText ? AssetCheck::Find<engine::Image>(root, "Coin/Icon", file, true) : nullptr;
   coinFlight_->Init(icon ? icon->GetSprite() : engine::Sprite::Load("Sprite/Coin"));
 }
 
