@@ -100,6 +100,7 @@ void Player::SetPoint() {
   GetTransform().SetPosition(SceneManger::Instance()->pointStart);
   if (Car) Car->SetPosition(glm::vec3(0.0f));
   if (BrickText) BrickText->Object().GetTransform().Parent()->Object().SetActive(true);
+  if (countLabel_) countLabel_->Reset();
 }
 
 void Player::Show() {
@@ -167,7 +168,10 @@ void Player::AddBrick(int C) {
   BrickSum = engine::SaturatingAdd(old, C);
   BrickBefore = old;
   if (BrickText) BrickText->SetText(BrickSum < 0 ? "0" : std::to_string(BrickSum));
-  if (countLabel_) countLabel_->Pop(C);
+  if (countLabel_) {
+    countLabel_->SetCount(BrickSum);
+    countLabel_->Pop(C);
+  }
 
   if (BrickSum <= 0) {
     DeleteAll();
@@ -310,6 +314,7 @@ void Player::OnJumpEnd() {
     return;
   }
   if (DeathFx) DeathFx->Play();
+  if (countLabel_) countLabel_->Leave();
   AudioManager::Instance()->Play("落水");
   if (CarAnim) CarAnim->Sample();
   engine::TweenRunner::Of(GetScene())
@@ -331,6 +336,8 @@ void Player::CastBrick() {
   for (const std::vector<Brick*>& column : thrown)
     for (Brick* brick : column) brick->ToCast();
   AudioManager::Instance()->Play("BricksCast");
+  // The count runs down as the bricks fly, instead of standing still over an emptying car.
+  if (countLabel_) countLabel_->DrainOver(BrickSum, kCastToEnd * 0.5f);
   if (IsJump) {
     engine::TweenRunner::Of(GetScene()).Kill(Object());
     IsJump = false;
