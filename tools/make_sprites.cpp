@@ -773,7 +773,7 @@ const Color kOrange = Hex(0xFF8A2A);
 const Color kRibbon = Hex(0xFFB22E);
 
 // The end screen's headline: a ribbon with folded tails; the game writes the level on its band.
-Canvas Ribbon() {
+Canvas Ribbon(Color ribbon, Color underside) {
   Canvas c(640, 170);
   const float top = 24, bottom = 126, tailDrop = 26;
   auto tail = [&](float sign) {
@@ -790,16 +790,16 @@ Canvas Ribbon() {
   const Sdf folds = Union(Polygon({{58, bottom - 2}, {98, bottom - 2}, {98, bottom + tailDrop}}),
                           Polygon({{582, bottom - 2}, {542, bottom - 2}, {542, bottom + tailDrop}}));
   Shadow(c, Union(band, tails), 0, 8, 8, {0, 0, 0, 0.3f});
-  Fill(c, Grow(tails, 5), Shade(kRibbon, 0.38f));
-  Fill(c, tails, Vertical(top + tailDrop, Shade(kRibbon, 0.78f), bottom + tailDrop, Shade(kRibbon, 0.62f)));
-  Fill(c, folds, Shade(kRibbon, 0.42f));
-  Fill(c, Grow(band, 5), Shade(kRibbon, 0.38f));
-  Fill(c, band, Vertical(top, Tint(kRibbon, 0.35f), bottom, Hex(0xF08A12)));
+  Fill(c, Grow(tails, 5), Shade(ribbon, 0.38f));
+  Fill(c, tails, Vertical(top + tailDrop, Shade(ribbon, 0.78f), bottom + tailDrop, Shade(ribbon, 0.62f)));
+  Fill(c, folds, Shade(ribbon, 0.42f));
+  Fill(c, Grow(band, 5), Shade(ribbon, 0.38f));
+  Fill(c, band, Vertical(top, Tint(ribbon, 0.35f), bottom, underside));
   Gloss(c, band, 5, top + 4, top + 46, 0.45f);
   // Stitching along the band's edges.
   for (float x = 84; x < 560; x += 22) {
     Fill(c, Capsule(x, top + 11, x + 10, top + 11, 1.6f), {1, 1, 1, 0.55f});
-    Fill(c, Capsule(x, bottom - 11, x + 10, bottom - 11, 1.6f), Shade(kRibbon, 0.6f));
+    Fill(c, Capsule(x, bottom - 11, x + 10, bottom - 11, 1.6f), Shade(ribbon, 0.6f));
   }
   return c;
 }
@@ -977,7 +977,9 @@ int main(int argc, char** argv) {
   sprites.push_back({"Banner_cn", Banner(chinese, "广告")});
   sprites.push_back({"White", White()});
   sprites.push_back({"ButtonCollect", Button(false, kBlue)});
-  sprites.push_back({"EndRibbon", Ribbon()});
+  sprites.push_back({"EndRibbon", Ribbon(kRibbon, Hex(0xF08A12))});
+  // A run that reached no tile: the same ribbon in a cool slate, no gold for a miss.
+  sprites.push_back({"EndRibbonMiss", Ribbon(Hex(0x6F8FB8), Hex(0x56739A))});
   sprites.push_back({"ResultPanel", ResultPanel()});
   sprites.push_back({"TileBadge", TileBadge()});
   sprites.push_back({"TimesThree", TimesThree(font)});

@@ -13,6 +13,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/level/ItemScript.h"
+#include "game/level/SceneManger.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ constexpr glm::vec4 kTierTint[CountLabel::kTopTier + 1] = {
     {1.0f, 1.0f, 1.0f, 1.0f}, {0.55f, 1.0f, 0.6f, 1.0f}, {0.5f, 0.8f, 1.0f, 1.0f}, {0.85f, 0.6f, 1.0f, 1.0f},
     {1.0f, 0.82f, 0.25f, 1.0f}};
 constexpr float kTierGrowth = 0.12f;
+// A gate closer ahead than this (world units along the track) shows through the pill, which
+// sits over the boards as the car comes to them; the pill fades this fast (per second).
+constexpr float kGateAhead = 18.0f;
+constexpr float kSeeThroughAlpha = 0.22f;
+constexpr float kFadeRate = 8.0f;
 
 }  // namespace
 
@@ -37,7 +44,10 @@ void CountLabel::Init(engine::TextLabel* text) {
   text_ = text;
   restLocal_ = GetTransform().LocalPosition();
   restScale_ = GetTransform().LocalScale();
-  if (text_) baseColor_ = popColor_ = text_->Color();
+  if (text_) {
+    baseColor_ = popColor_ = text_->Color();
+    outlineColor_ = text_->Style().outlineColor;
+  }
   if (engine::Transform* pill = text_ ? text_->GetTransform().Parent() : nullptr) {
     pill_ = pill->Object().GetComponent<engine::Image>();
     if (pill_) pillColor_ = pill_->Color();
@@ -57,7 +67,6 @@ void CountLabel::SetCount(int count) {
   if (tier > tier_) sincePop_ = 0.0f;
   tier_ = tier;
   tierGrowth_ = 1.0f + kTierGrowth * static_cast<float>(tier);
-  if (pill_) pill_->SetColor(pillColor_ * kTierTint[tier]);
 }
 
 void CountLabel::DrainOver(int from, float seconds) {
@@ -75,6 +84,17 @@ void CountLabel::Leave() {
 void CountLabel::Reset() {
   leaving_ = -1.0f;
   draining_ = false;
+}
+
+float CountLabel::Clearance() const {
+  const SceneManger* manager = SceneManger::Instance();
+  if (!manager) return 1.0f;
+  const float z = GetTransform().Position().z;
+  for (const ItemScript* gate : manager->itemScripts) {
+    const float ahead = gate->GetTransform().Position().z - z;
+    if (ahead > -1.0f && ahead < kGateAhead && gate->Armed()) return kSeeThroughAlpha;
+  }
+  return 1.0f;
 }
 
 void CountLabel::ShowDrain() {
@@ -111,9 +131,20 @@ void CountLabel::Update() {
   }
   const glm::vec3 scale = restScale_ * (tierGrowth_ * away * (1.0f + kPopGrowth * swell));
   if (t.LocalScale() != scale) t.SetLocalScale(scale);
+  const float clearance = Clearance();
+  const float step = kFadeRate * engine::Time::DeltaTime();
+  alpha_ = alpha_ < clearance ? std::min(alpha_ + step, clearance) : std::max(alpha_ - step, clearance);
+  if (pill_) {
+    glm::vec4 pill = pillColor_ * kTierTint[tier_];
+    pill.a *= alpha_;
+    if (pill != pill_->Color()) pill_->SetColor(pill);
+  }
   if (text_) {
     const float fade = sincePop_ / kPopSeconds;
-    const glm::vec4 color = glm::mix(popColor_, baseColor_, fade * fade);
+    glm::vec4 color = glm::mix(popColor_, baseColor_, fade * fade);
+    color.a *= alpha_;
+    const glm::vec4 outline(glm::vec3(outlineColor_), outlineColor_.a * alpha_);
+    if (text_->Style().outlineColor != outline) text_->SetOutline(text_->Style().outline, outline);
     if (text_->Color() != color) text_->SetColor(color);
   }
 

@@ -49,6 +49,8 @@ class CountLabel : public engine::Component {
   static glm::vec3 KeptOnScreen(const engine::Camera& camera, glm::vec3 position, float halfWidth);
 
   void ShowDrain();
+  /// 1 in the open; low while a gate just ahead would be hidden behind the pill.
+  float Clearance() const;
 
   engine::TextLabel* text_ = nullptr;
   engine::Image* pill_ = nullptr;
@@ -59,6 +61,8 @@ class CountLabel : public engine::Component {
   float drainSeconds_ = 0.0f, drained_ = 0.0f;
   bool draining_ = false;
   float leaving_ = -1.0f;  // seconds since Leave; below 0 while the pill stays
+  float alpha_ = 1.0f;
+  glm::vec4 outlineColor_{0.0f};
   glm::vec3 restLocal_{0.0f};
   glm::vec3 restScale_{1.0f};
   glm::vec4 baseColor_{1.0f};

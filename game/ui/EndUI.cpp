@@ -32,7 +32,6 @@ constexpr int kAdMultiple = 3;
 constexpr int kJackpotTile = 10;
 constexpr float kCountSeconds = 0.9f;
 constexpr glm::vec4 kJackpotGold{1.0f, 0.86f, 0.3f, 1.0f};
-constexpr glm::vec4 kMissRibbon{0.62f, 0.7f, 0.8f, 1.0f};
 
 // In single precision, as the stored bonus is summed: 1 + 0.05 lies just below 1.05, so tile 2
 // pays 104. The stored bonus is capped, so the product always fits an int.
@@ -130,10 +129,13 @@ void EndUI::ShowResult(int tileValue) {
   SetText(TileText, tile += std::to_string(tileValue));
   if (Reached) Reached->SetActive(tileValue != 0);
   if (Missed) Missed->SetActive(tileValue == 0);
-  // A miss is not a win: a plain card without the sunburst, a cooler ribbon, and the button says to go again.
+  // A miss is not a win: a plain card without the sunburst, a slate ribbon, and the button says to go again.
   const bool missed = tileValue == 0;
   if (ResultImage) ResultImage->SetSprite(missed ? "Sprite/Panel" : "Sprite/ResultPanel");
-  if (RibbonImage) RibbonImage->SetColor(missed ? kMissRibbon : glm::vec4(1.0f));
+  if (RibbonImage) {
+    RibbonImage->SetSprite(missed ? "Sprite/EndRibbonMiss" : "Sprite/EndRibbon");
+    RibbonImage->SetColor(glm::vec4(1.0f));
+  }
   SetText(ButCaption, engine::StringTable::Get(missed ? "end.try_again" : "end.collect"));
   ShowJackpot(tileValue == kJackpotTile);
 }
