@@ -70,9 +70,7 @@ void EndUI::Init() {
   butCounter_ = &MakeCounterFor(*ButText);
   adsButCounter_ = &MakeCounterFor(*AdsButText);
   // Over everything else of the screen, so the paper falls in front of the panel.
-  engine::SceneObject& over = MakeWidget(root, "Confetti", {0, 0});
-  over.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-  confetti_ = &over.AddComponent<ScreenConfetti>();
+  confetti_ = &MakeOverlay(root, "Confetti").AddComponent<ScreenConfetti>();
   confetti_->Init();
 }
 

@@ -70,9 +70,7 @@ void MainUI::Init() {
   ShowLocalised("Title", "Sprite/Title");
   if (PlayBut) PlayBut->Object().AddComponent<IdlePulse>();
   if (CoinText) coinCounter_ = &MakeCounterFor(*CoinText);
-  engine::SceneObject& over = MakeWidget(root, "CoinFlight", {0, 0});
-  over.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-  coinFlight_ = &over.AddComponent<CoinFlight>();
+  coinFlight_ = &MakeOverlay(root, "CoinFlight").AddComponent<CoinFlight>();
   // The balance's own coin, when there is a balance to fly to.
   const auto* icon = CoinText ? AssetCheck::Find<engine::Image>(root, "Coin/Icon", file, true) : nullptr;
   coinFlight_->Init(icon ? icon->GetSprite() : engine::Sprite::Load("Sprite/Coin"));

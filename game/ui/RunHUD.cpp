@@ -47,7 +47,7 @@ void RunHUD::Init() {
   if (PauseBut) PauseBut->AddClickHandler([this] { pauseRequested_ = true; });
   if (engine::Transform* hint = AssetCheck::FindObject(root, "Hint", file, true)) Hint = &hint->Object();
   Hand = Hint ? AssetCheck::Find<engine::RectTransform>(Hint->GetTransform(), "Hand", file, true) : nullptr;
-  if (auto* style = AssetCheck::Find<engine::TextLabel>(root, "Float", file, true)) {
+  if (auto* style = AssetCheck::Find<engine::TextLabel>(root, "Floats/Float", file, true)) {
     floats_ = &Object().AddComponent<FloatingNumbers>();
     floats_->Init(*style);
   }

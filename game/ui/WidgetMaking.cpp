@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -12,6 +13,13 @@ engine::SceneObject& MakeWidget(engine::Transform& parent, std::string name, glm
   rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   rect.SetSizeDelta(size);
   return object;
+}
+
+engine::SceneObject& MakeOverlay(engine::Transform& parent, std::string name) {
+  engine::SceneObject& overlay = MakeWidget(parent, std::move(name), {0, 0});
+  overlay.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+  overlay.AddComponent<engine::CanvasGroup>().SetInputEnabled(false);
+  return overlay;
 }
 
 engine::Image& MakeImage(engine::Transform& parent, std::string name, glm::vec2 size, const engine::Sprite& sprite) {

@@ -16,6 +16,9 @@ class Transform;
 /// Widgets a screen makes for itself at start-up (pools of coins, confetti,
 /// floating numbers): anchored at the parent's centre, `size` canvas units.
 engine::SceneObject& MakeWidget(engine::Transform& parent, std::string name, glm::vec2 size);
+/// A layer stretched over `parent` that the pointer passes through (confetti, flying coins):
+/// nothing drawn on it takes a tap meant for the buttons underneath.
+engine::SceneObject& MakeOverlay(engine::Transform& parent, std::string name);
 /// `sprite` is loaded once by the caller and shared by the pool.
 engine::Image& MakeImage(engine::Transform& parent, std::string name, glm::vec2 size, const engine::Sprite& sprite);
 /// A label set like `style` (font, size, colour, outline, alignment), in the same place.
