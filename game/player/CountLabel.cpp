@@ -158,7 +158,7 @@ void CountLabel::Update() {
   position.y = std::max(position.y, stackTop_ + kGapOverStack + half.y);
 
   auto* camera = dynamic_cast<engine::Camera*>(GetScene().MainCamera());
-  if (camera) position = KeptOnScreen(*camera, position, half.x);
+  if (camera) position = KeptUnderCeiling(*camera, KeptOnScreen(*camera, position, half.x), half.y);
   if (t.Position() != position) t.SetPosition(position);
 
   // Labels read from their −z side, as a camera looking along +z sees them:
@@ -167,6 +167,18 @@ void CountLabel::Update() {
     const glm::quat facing = camera->GetTransform().Rotation();
     if (std::abs(glm::dot(t.Rotation(), facing)) < 1.0f - 1e-6f) t.SetRotation(facing);
   }
+}
+
+glm::vec3 CountLabel::KeptUnderCeiling(const engine::Camera& camera, glm::vec3 position, float halfHeight) const {
+  if (!ceiling_ || halfHeight <= 0.0f) return position;
+  // Down along the camera's up, the way the label faces: the pill may then sit over the stack's
+  // top, which it is drawn over, rather than under a button.
+  const glm::vec3 up = camera.GetTransform().Rotation() * glm::vec3(0, 1, 0);
+  const glm::vec3 centre = camera.WorldToScreenPoint(position);
+  const float halfPixels = camera.WorldToScreenPoint(position + up * halfHeight).y - centre.y;
+  if (centre.z <= 0.0f || halfPixels <= 0.0f) return position;
+  const float over = centre.y + halfPixels - *ceiling_;
+  return over > 0.0f ? position - up * (over / halfPixels * halfHeight) : position;
 }
 
 glm::vec3 CountLabel::KeptOnScreen(const engine::Camera& camera, glm::vec3 position, float halfWidth) {

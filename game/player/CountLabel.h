@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -36,6 +38,9 @@ class CountLabel : public engine::Component {
   void Leave();
   /// Back over a car at the start: full size, no drain.
   void Reset();
+  /// Keeps the label's top edge below this screen height (pixels from the bottom), as the main
+  /// screen asks so a tall stack's count never reaches under its buttons; none: no ceiling.
+  void SetCeiling(std::optional<float> pixels) { ceiling_ = pixels; }
   void Update() override;
 
   static constexpr float kPopSeconds = 0.4f;
@@ -47,6 +52,7 @@ class CountLabel : public engine::Component {
 
  private:
   static glm::vec3 KeptOnScreen(const engine::Camera& camera, glm::vec3 position, float halfWidth);
+  glm::vec3 KeptUnderCeiling(const engine::Camera& camera, glm::vec3 position, float halfHeight) const;
 
   void ShowDrain();
   /// 1 in the open; low while a gate just ahead would be hidden behind the pill.
@@ -63,6 +69,7 @@ class CountLabel : public engine::Component {
   float leaving_ = -1.0f;  // seconds since Leave; below 0 while the pill stays
   float alpha_ = 1.0f;
   glm::vec4 outlineColor_{0.0f};
+  std::optional<float> ceiling_;
   glm::vec3 restLocal_{0.0f};
   glm::vec3 restScale_{1.0f};
   glm::vec4 baseColor_{1.0f};

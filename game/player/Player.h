@@ -49,6 +49,8 @@ class Player : public engine::Component {
   engine::Transform* Model() const { return Car; }
   /// How far the model moves sideways per pixel of drag, per second of frame time.
   static float SteerFactor();
+  /// The count over the stack (null until Init found it).
+  CountLabel* Counter() const { return countLabel_; }
   /// The finish trigger: stop steering and run straight on, laying bricks as a bridge.
   void EndPlay();
   /// A tile reached during the final jump: the jump ends on it, and the run.

@@ -122,7 +122,7 @@ void EndUI::ShowJackpot(bool jackpot) {
 }
 
 void EndUI::ShowResult(int tileValue) {
-  std::string tile = "\u00d7";
+  std::string tile = "×";
   SetText(LevelText, engine::StringTable::Format("end.level", {std::to_string(static_cast<int>(GameTools::Level))}));
   SetText(TileText, tile += std::to_string(tileValue));
   if (Reached) Reached->SetActive(tileValue != 0);

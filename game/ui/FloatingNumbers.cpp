@@ -23,13 +23,13 @@ int FloatingNumbers::Format(ItemEnum kind, int value, char* out) {
     case ItemEnum::Add:
       break;
     case ItemEnum::Subtraction:
-      sign = "\u2212";
+      sign = "−";
       break;
     case ItemEnum::Multiplication:
-      sign = "\u00d7";
+      sign = "×";
       break;
     case ItemEnum::Division:
-      sign = "\u00f7";
+      sign = "÷";
       break;
   }
   const size_t n = std::strlen(sign);
@@ -40,7 +40,7 @@ int FloatingNumbers::Format(ItemEnum kind, int value, char* out) {
 void FloatingNumbers::Init(engine::TextLabel& style) {
   for (int i = 0; i < kLabels; ++i) {
     Floater& f = floaters_[static_cast<size_t>(i)];
-    f.label = &MakeLabelLike(style, "Float" + std::to_string(i), "\u00f7-2147483648");
+    f.label = &MakeLabelLike(style, "Float" + std::to_string(i), "÷-2147483648");
     f.rect = f.label->Object().GetComponent<engine::RectTransform>();
     f.rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     f.label->Object().SetActive(false);

@@ -6,6 +6,7 @@
 
 #include "engine/assets/StringTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -16,6 +17,7 @@
 #include "game/app/AudioManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/SceneManger.h"
+#include "game/player/CountLabel.h"
 #include "game/player/Player.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/GlobalCanvas.h"
@@ -113,7 +115,21 @@ void MainUI::Open() {
   UIBase::Open();
 }
 
+void MainUI::Update() {
+  const Player* car = SceneManger::Instance()->Player;
+  const engine::Camera* ui = GlobalCanvas::Instance()->UICamera;
+  if (!car || !car->Counter() || !PlayBut || !ui) return;
+  // The button's bottom edge at the top of its idle pulse, less a small gap.
+  constexpr float kPulseTop = 1.06f;
+  const engine::Transform& t = PlayBut->GetTransform();
+  const float rest = kPulseTop / std::max(t.LocalScale().y, 0.01f);
+  const glm::vec2 centre = engine::RectTransform::RectOf(PlayBut->Object()).Center();
+  const glm::vec2 bottom(centre.x, centre.y + (engine::RectTransform::RectOf(PlayBut->Object()).min.y - centre.y) * rest);
+  car->Counter()->SetCeiling(ui->WorldToScreenPoint(t.TransformPoint({bottom, 0.0f})).y);
+}
+
 void MainUI::Close() {
+  if (Player* car = SceneManger::Instance()->Player; car && car->Counter()) car->Counter()->SetCeiling(std::nullopt);
   UIBase::Close();
   SceneManger::Instance()->Show();
   Object().SetActive(false);

@@ -20,6 +20,8 @@ class MainUI : public UIBase {
   void Open() override;
   /// The play button: closing the screen starts the run.
   void Close() override;
+  /// Keeps the count over the car under the play button at every screen shape and stack.
+  void Update() override;
 
   /// Next price: ×1.15 in single precision, truncated, down to a multiple of 10;
   /// a product past the int range gives the int maximum, which stays.
