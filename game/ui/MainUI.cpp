@@ -26,6 +26,7 @@
 #include "game/ui/PopIn.h"
 #include "game/ui/WidgetMaking.h"
 #include "game/ui/RunHUD.h"
+#include "game/ui/ScreenDeparture.h"
 
 namespace {
 
@@ -134,6 +135,12 @@ void MainUI::Close() {
   SceneManger::Instance()->Show();
   Object().SetActive(false);
   GlobalCanvas::Instance()->OpenUI(RunHUD::kName, UILayer::Down);
+  // The screen is gone at once; its pieces are seen off the screen's edges over the first moments of the run.
+  static constexpr ScreenDeparture::Piece kLeaving[] = {{"Title", {0, 1}},       {"Level", {0, 1}},
+                                                        {"Coin", {0.4f, 1}},     {"PlayBut", {0, 0}},
+                                                        {"GoldIncome", {-1, 0}}, {"InitialBrick", {1, 0}}};
+  if (RunHUD* hud = RunHUD::Current(); hud && hud->Departure())
+    hud->Departure()->Depart(GetTransform(), kLeaving, static_cast<int>(std::size(kLeaving)));
 }
 
 void MainUI::ButUpdata() {

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
@@ -19,6 +20,8 @@
 #include "game/ui/FloatingNumbers.h"
 #include "game/ui/GlobalCanvas.h"
 #include "game/ui/PopIn.h"
+#include "game/ui/ScreenDeparture.h"
+#include "game/ui/WidgetMaking.h"
 
 namespace {
 
@@ -47,6 +50,9 @@ void RunHUD::Init() {
   if (PauseBut) PauseBut->AddClickHandler([this] { pauseRequested_ = true; });
   if (engine::Transform* hint = AssetCheck::FindObject(root, "Hint", file, true)) Hint = &hint->Object();
   Hand = Hint ? AssetCheck::Find<engine::RectTransform>(Hint->GetTransform(), "Hand", file, true) : nullptr;
+  engine::SceneObject& departing = MakeOverlay(root, "Departing");
+  departure_ = &departing.AddComponent<ScreenDeparture>();
+  departure_->Init(*departing.GetComponent<engine::CanvasGroup>());
   if (auto* style = AssetCheck::Find<engine::TextLabel>(root, "Floats/Float", file, true)) {
     floats_ = &Object().AddComponent<FloatingNumbers>();
     floats_->Init(*style);

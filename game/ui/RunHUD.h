@@ -13,6 +13,7 @@ class Slider;
 class TextLabel;
 }  // namespace engine
 class FloatingNumbers;
+class ScreenDeparture;
 
 /// What a run shows over the road: the level and a bar filling towards the
 /// finish at the top, a pause button, the numbers that rise from the stack as
@@ -35,6 +36,8 @@ class RunHUD : public UIBase {
   bool TakePauseRequest();
   /// The first-run steering hint is up.
   bool HintShown() const;
+  /// Where the screen closed as the run started sends its pieces off (null without a HUD template).
+  ScreenDeparture* Departure() const { return departure_; }
 
  private:
   void HideHint();
@@ -46,6 +49,7 @@ class RunHUD : public UIBase {
   engine::SceneObject* Hint = nullptr;
   engine::RectTransform* Hand = nullptr;
   FloatingNumbers* floats_ = nullptr;
+  ScreenDeparture* departure_ = nullptr;
   float hintTime_ = 0.0f;
   glm::vec2 pressedAt_{0.0f};
   bool pauseRequested_ = false;
