@@ -11,8 +11,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/settings/Settings.h"
 #include "game/app/AudioManager.h"
-#include "game/ui/RunHUD.h"
 #include "game/app/GameSession.h"
+#include "game/ui/RunHUD.h"
 
 namespace {
 
