@@ -40,7 +40,7 @@ int FloatingNumbers::Format(ItemEnum kind, int value, char* out) {
 void FloatingNumbers::Init(engine::TextLabel& style) {
   for (int i = 0; i < kLabels; ++i) {
     Floater& f = floaters_[static_cast<size_t>(i)];
-    f.label = &MakeLabelLike(style, "Float" + std::to_string(i), "÷-2147483648");
+    f.label = &MakeLabelLike(style, "Float" + std::to_string(i), "+−×÷-0123456789");
     f.rect = f.label->Object().GetComponent<engine::RectTransform>();
     f.rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     f.label->Object().SetActive(false);

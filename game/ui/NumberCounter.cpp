@@ -9,7 +9,7 @@
 #include "game/ui/WidgetMaking.h"
 
 NumberCounter& MakeCounterFor(engine::TextLabel& label) {
-  engine::TextLabel& twin = MakeLabelLike(label, label.Object().Name() + "Counting", "-2147483648");
+  engine::TextLabel& twin = MakeLabelLike(label, label.Object().Name() + "Counting", "-0123456789");
   twin.Object().SetActive(false);
   auto& counter = twin.Object().AddComponent<NumberCounter>();
   counter.Init(label);
