@@ -7,8 +7,17 @@
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/ScreenDeparture.h"
 #include "game/ui/PopIn.h"
 #include "game/ui/RunHUD.h"
+
+namespace {
+
+// What is seen leaving as the screen closes: the panel and its buttons shrink away.
+constexpr ScreenDeparture::Piece kLeaving[] = {{"Panel", {0, 0}}, {"ContinueBut", {0, -1}}, {"NoBut", {0, -1}}};
+
+}  // namespace
 
 void ContinueUI::Init() {
   UIBase::Init();
@@ -48,6 +57,8 @@ void ContinueUI::OnContinueBut() {
   AdsCenter::Instance()->PlayReward([this] {
     if (Player* car = SceneManger::Instance()->Player) car->Continue();
     Close();
+    if (RunHUD* hud = RunHUD::Current(); hud && hud->Departure())
+      hud->Departure()->Depart(GetTransform(), kLeaving, static_cast<int>(std::size(kLeaving)));
   });
 }
 
@@ -56,4 +67,6 @@ void ContinueUI::OnNoBut() {
   if (RunHUD* hud = RunHUD::Current()) hud->Close();
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
   Close();
+  if (auto* main = GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); main && main->Departure())
+    main->Departure()->Depart(GetTransform(), kLeaving, static_cast<int>(std::size(kLeaving)));
 }

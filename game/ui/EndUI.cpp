@@ -22,6 +22,7 @@
 #include "game/ui/NumberCounter.h"
 #include "game/ui/PopIn.h"
 #include "game/ui/RunHUD.h"
+#include "game/ui/ScreenDeparture.h"
 #include "game/ui/ScreenConfetti.h"
 #include "game/ui/WidgetMaking.h"
 
@@ -152,12 +153,20 @@ void EndUI::OnBut() {
   Close();
   GameTools::SetCoin(Coin);
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+  SeeOff();
   if (Coin > 0) FlyCoinsHome(But->Object(), before);
 }
 
 void EndUI::FlyCoinsHome(const engine::SceneObject& button, int balanceBefore) {
   if (auto* main = GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle))
     main->FlyCoinsIn(GlobalCanvas::Instance()->WidgetCanvasPoint(button), balanceBefore);
+}
+
+void EndUI::SeeOff() {
+  static constexpr ScreenDeparture::Piece kLeaving[] = {
+      {"Ribbon", {0, 1}}, {"Result", {0, 1}}, {"AdsBut", {0, 0}}, {"But", {0, 0}}};
+  if (auto* main = GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); main && main->Departure())
+    main->Departure()->Depart(GetTransform(), kLeaving, static_cast<int>(std::size(kLeaving)));
 }
 
 void EndUI::OnAdsBut() {
@@ -169,5 +178,6 @@ void EndUI::AdsGetCoin() {
   Close();
   GameTools::SetCoin(Coin * kAdMultiple);
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
+  SeeOff();
   if (Coin > 0 && AdsBut) FlyCoinsHome(AdsBut->Object(), before);
 }

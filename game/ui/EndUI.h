@@ -38,6 +38,8 @@ class EndUI : public UIBase {
   void ShowJackpot(bool jackpot);
   /// The collected coins fly from `button` into the main screen's balance.
   void FlyCoinsHome(const engine::SceneObject& button, int balanceBefore);
+  /// The panel's exit: its pieces fly up and shrink away over the main screen.
+  void SeeOff();
 
   engine::Button* But = nullptr;
   engine::Button* AdsBut = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -73,6 +74,9 @@ void MainUI::Init() {
   ShowLocalised("Title", "Sprite/Title");
   if (PlayBut) PlayBut->Object().AddComponent<IdlePulse>();
   if (CoinText) coinCounter_ = &MakeCounterFor(*CoinText);
+  engine::SceneObject& departing = MakeOverlay(root, "Departing");
+  departure_ = &departing.AddComponent<ScreenDeparture>();
+  departure_->Init(*departing.GetComponent<engine::CanvasGroup>());
   coinFlight_ = &MakeOverlay(root, "CoinFlight").AddComponent<CoinFlight>();
   // The balance's own coin, when there is a balance to fly to.
   const auto* icon = CoinText ? AssetCheck::Find<engine::Image>(root, "Coin/Icon", file, true) : nullptr;

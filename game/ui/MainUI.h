@@ -11,6 +11,7 @@ class TextLabel;
 }  // namespace engine
 class CoinFlight;
 class NumberCounter;
+class ScreenDeparture;
 
 /// The home screen between runs: level, coins, the play button and the two
 /// upgrades. It keeps nothing of its own: every value is read from the store.
@@ -31,6 +32,8 @@ class MainUI : public UIBase {
   /// balance, which counts up from `balanceBefore` to what the store holds as
   /// they land.
   void FlyCoinsIn(glm::vec2 from, int balanceBefore);
+  /// Sees off the pieces of the screen that handed over to this one.
+  ScreenDeparture* Departure() const { return departure_; }
 
  private:
   void ButUpdata();
@@ -56,4 +59,5 @@ class MainUI : public UIBase {
   engine::SceneObject* SaveNote = nullptr;
   NumberCounter* coinCounter_ = nullptr;
   CoinFlight* coinFlight_ = nullptr;
+  ScreenDeparture* departure_ = nullptr;
 };

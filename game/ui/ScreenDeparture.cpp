@@ -61,20 +61,31 @@ void ScreenDeparture::CopyLooks(const engine::SceneObject& from, engine::SceneOb
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) CopyLooks(*a[i], *b[i]);
 }
 
+ScreenDeparture::Ghost* ScreenDeparture::StandInFor(const engine::SceneObject& original) {
+  for (int i = 0; i < madeCount_; ++i)
+    if (made_[static_cast<size_t>(i)].original == &original) return &made_[static_cast<size_t>(i)];
+  if (madeCount_ == kStandIns) return nullptr;
+  Ghost& g = made_[static_cast<size_t>(madeCount_++)];
+  g.original = &original;
+  g.object = &MakeGhost(original, GetTransform());
+  auto* rect = g.object->GetComponent<engine::RectTransform>();
+  rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetSizeDelta(engine::RectTransform::RectOf(original).Size());
+  g.object->SetActive(false);
+  return &g;
+}
+
 void ScreenDeparture::Depart(engine::Transform& screen, const Piece* pieces, int count) {
+  for (int i = 0; i < count_; ++i) leaving_[static_cast<size_t>(i)]->object->SetActive(false);
   count_ = 0;
   for (int i = 0; i < count && count_ < kPieces; ++i) {
     engine::Transform* original = screen.Find(pieces[i].path);
-    if (!original) continue;
-    Ghost& g = ghosts_[static_cast<size_t>(count_++)];
-    if (g.original != &original->Object()) {
-      g.original = &original->Object();
-      g.object = &MakeGhost(*g.original, GetTransform());
-      auto* rect = g.object->GetComponent<engine::RectTransform>();
-      rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-      rect->SetPivot({0.5f, 0.5f});
-      rect->SetSizeDelta(engine::RectTransform::RectOf(*g.original).Size());
-    }
+    // A piece hidden on its screen (the video button of a reward of 0) has nothing to see off.
+    Ghost* standIn = original && original->Object().ActiveSelf() ? StandInFor(original->Object()) : nullptr;
+    if (!standIn) continue;
+    leaving_[static_cast<size_t>(count_++)] = standIn;
+    Ghost& g = *standIn;
     CopyLooks(*g.original, *g.object);
     g.object->SetActive(true);
     g.from = GlobalCanvas::Instance()->WidgetCanvasPoint(*g.original);
@@ -91,7 +102,7 @@ void ScreenDeparture::Update() {
   const float p = time_ / kSeconds;
   const float away = engine::EaseValue(engine::Ease::InCubic, p);
   for (int i = 0; i < count_; ++i) {
-    Ghost& g = ghosts_[static_cast<size_t>(i)];
+    Ghost& g = *leaving_[static_cast<size_t>(i)];
     g.object->GetComponent<engine::RectTransform>()->SetAnchoredPosition(g.from + g.direction * kTravel * away);
     // A piece with nowhere to go shrinks into itself.
     const float s = g.direction == glm::vec2(0.0f) ? 1.0f - 0.7f * away : 1.0f;
@@ -99,5 +110,5 @@ void ScreenDeparture::Update() {
   }
   if (group_) group_->SetAlpha(1.0f - engine::EaseValue(engine::Ease::InQuad, p));
   if (time_ >= kSeconds)
-    for (int i = 0; i < count_; ++i) ghosts_[static_cast<size_t>(i)].object->SetActive(false);
+    for (int i = 0; i < count_; ++i) leaving_[static_cast<size_t>(i)]->object->SetActive(false);
 }

@@ -18,7 +18,9 @@ class Transform;
 /// a layer the pointer passes through, on a screen that stays up.
 class ScreenDeparture : public engine::Component {
  public:
+  /// Pieces leaving at once, and stand-ins kept (one per piece of every screen seen off).
   static constexpr int kPieces = 6;
+  static constexpr int kStandIns = 16;
   static constexpr float kSeconds = 0.4f;
   /// One piece and the way it leaves: (0, 1) up, (−1, 0) left, (0, 0) shrinks where it is.
   struct Piece {
@@ -41,7 +43,11 @@ class ScreenDeparture : public engine::Component {
   static void CopyLooks(const engine::SceneObject& from, engine::SceneObject& to);
   engine::SceneObject& MakeGhost(const engine::SceneObject& original, engine::Transform& parent);
 
-  std::array<Ghost, kPieces> ghosts_{};
+  Ghost* StandInFor(const engine::SceneObject& original);
+
+  std::array<Ghost, kStandIns> made_{};
+  int madeCount_ = 0;
+  std::array<Ghost*, kPieces> leaving_{};
   int count_ = 0;
   engine::CanvasGroup* group_ = nullptr;
   float time_ = kSeconds;
