@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
     session.settings = engine::Settings::Open(data);
     session.seed = 1;
+    session.screenWidth = options.width;
+    session.screenHeight = options.height;
     session.silentAudio = true;
     platform::adsdk::LocalNetworkSettings noAds;
     noAds.fill_rate = 0.0f;
