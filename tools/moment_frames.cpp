@@ -8,6 +8,7 @@
 // Writes <out dir>/<moment>/<frame>.png (every Nth frame, default 4: 15 a second), or with
 // --single one picture a moment, <out dir>/<moment>.png, at its fullest. Draws offscreen (EGL).
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "engine/render/ContextError.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
 #include "game/app/GameSession.h"
@@ -67,6 +69,19 @@ class Film {
 
  private:
   Player& Car() { return *SceneManger::Instance()->Player; }
+
+  // One frame, its draw calls counted towards the moment's most.
+  bool Frame() {
+    if (!session_.RunFrame(kFrame)) return false;
+    mostDrawCalls_ = std::max(mostDrawCalls_, renderer_->Stats().drawCalls);
+    return true;
+  }
+
+  // The moment's most draw calls in a frame, printed as it ends.
+  void Report(const std::string& moment) {
+    std::printf("%-16s most draw calls in a frame: %d\n", moment.c_str(), mostDrawCalls_);
+    mostDrawCalls_ = 0;
+  }
 
   bool Wait(float seconds) {
     const float until = engine::Time::SinceStart() + seconds;
@@ -143,12 +158,18 @@ class Film {
     std::string last;
     bool finishing = false;
     while (engine::Time::SinceStart() < until) {
-      if (!session_.RunFrame(kFrame)) return false;
-      if (Shown("EndUI")) return true;
+      if (!Frame()) return false;
+      if (Shown("EndUI")) {
+        Report(after);
+        return true;
+      }
       finishing = finishing || Car().Isend;
       // Up to the finish and over the water it is the bridge; after the jump, what follows it.
       const std::string moment = Car().IsJump ? jump : (Car().Isend || !finishing) ? bridge : after;
-      if (moment != last) frame = 0;
+      if (moment != last) {
+        if (!last.empty()) Report(last);
+        frame = 0;
+      }
       last = moment;
       if (!options_.single && frame % options_.every == 0 && !Write(moment, frame)) return false;
       ++frame;
@@ -163,10 +184,11 @@ class Film {
   bool Record(const std::string& moment, float seconds) {
     const int frames = static_cast<int>(seconds / kFrame + 0.5f);
     for (int i = 0; i < frames; ++i) {
-      if (!session_.RunFrame(kFrame)) return false;
+      if (!Frame()) return false;
       const bool keep = options_.single ? i == frames - 1 : i % options_.every == 0;
       if (keep && !Write(moment, options_.single ? -1 : i)) return false;
     }
+    Report(moment);
     return true;
   }
 
@@ -193,6 +215,7 @@ class Film {
   engine::OffscreenContext& context_;
   const Options& options_;
   engine::Renderer* renderer_ = nullptr;
+  int mostDrawCalls_ = 0;
 };
 
 bool ParseSize(const std::string& text, int& width, int& height) {

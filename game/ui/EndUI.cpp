@@ -33,6 +33,7 @@ constexpr int kAdMultiple = 3;
 constexpr int kJackpotTile = 10;
 constexpr float kCountSeconds = 0.9f;
 constexpr glm::vec4 kJackpotGold{1.0f, 0.86f, 0.3f, 1.0f};
+constexpr glm::vec4 kMissOutline{0.17f, 0.25f, 0.38f, 0.87f};  // the slate ribbon's shadow
 
 // In single precision, as the stored bonus is summed: 1 + 0.05 lies just below 1.05, so tile 2
 // pays 104. The stored bonus is capped, so the product always fits an int.
@@ -59,6 +60,7 @@ void EndUI::Init() {
   AdsButText = AdsBut ? FirstChildLabel("AdsBut") : nullptr;
   if (!ButText || !AdsButText) return;
   LevelText = AssetCheck::Find<engine::TextLabel>(root, "Ribbon/Text", file, true);
+  if (LevelText) levelOutline_ = LevelText->Style().outlineColor;
   Reached = OptionalObject(root, "Result/Reached", file);
   Missed = OptionalObject(root, "Result/Missed", file);
   TileText = Reached ? AssetCheck::Find<engine::TextLabel>(Reached->GetTransform(), "Tile/Text", file, true) : nullptr;
@@ -135,6 +137,7 @@ void EndUI::ShowResult(int tileValue) {
     RibbonImage->SetSprite(missed ? "Sprite/EndRibbonMiss" : "Sprite/EndRibbon");
     RibbonImage->SetColor(glm::vec4(1.0f));
   }
+  if (LevelText) LevelText->SetOutline(LevelText->Style().outline, missed ? kMissOutline : levelOutline_);
   SetText(ButCaption, engine::StringTable::Get(missed ? "end.try_again" : "end.collect"));
   ShowJackpot(tileValue == kJackpotTile);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "game/ui/UIBase.h"
 
 namespace engine {
@@ -57,6 +59,7 @@ class EndUI : public UIBase {
   engine::Image* TileBadge = nullptr;
   engine::SceneObject* Jackpot = nullptr;
   engine::TextLabel* ButCaption = nullptr;
+  glm::vec4 levelOutline_{0.0f};
   NumberCounter* butCounter_ = nullptr;
   NumberCounter* adsButCounter_ = nullptr;
   ScreenConfetti* confetti_ = nullptr;

@@ -1,5 +1,6 @@
 #include "game/ui/ScreenConfetti.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,6 +18,7 @@ constexpr glm::vec4 kColours[] = {{1.0f, 0.42f, 0.24f, 1}, {0.25f, 0.78f, 1.0f, 
 constexpr glm::vec4 kGolds[] = {{1.0f, 0.84f, 0.2f, 1}, {1.0f, 0.72f, 0.1f, 1}, {1.0f, 0.95f, 0.6f, 1}};
 constexpr float kGravity = -900.0f;  // canvas units per second²
 constexpr float kDrag = 1.6f;        // paper slows quickly and then sails
+constexpr float kCannonsApart = 420.0f;  // canvas units either side of the middle, at most
 
 }  // namespace
 
@@ -39,9 +41,10 @@ void ScreenConfetti::Burst(int count, bool gold) {
     --count;
     p.flying = true;
     ++flying_;
-    // From two cannons at the screen's upper corners, towards the middle and up.
+    // From two cannons beside the panel (at a portrait screen's edges, inside a wide one's),
+    // towards the middle and up.
     const float side = random_.Range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
-    p.position = {side * size.x * 0.5f, size.y * random_.Range(0.05f, 0.2f)};
+    p.position = {side * std::min(size.x * 0.5f, kCannonsApart), size.y * random_.Range(0.05f, 0.2f)};
     p.velocity = {-side * random_.Range(250.0f, 900.0f), random_.Range(300.0f, 950.0f)};
     p.angle = random_.Range(0.0f, 6.283f);
     p.spin = random_.Range(-9.0f, 9.0f);
