@@ -45,6 +45,8 @@ void FloatingNumbers::Init(engine::TextLabel& style) {
     f.rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     f.label->Object().SetActive(false);
   }
+  outline_ = style.Style().outlineColor;
+  outlineWidth_ = style.Style().outline;
   style.Object().SetActive(false);
 }
 
@@ -90,5 +92,6 @@ void FloatingNumbers::Update() {
     f.label->GetTransform().SetLocalScale(glm::vec3(s, s, 1.0f));
     const float fade = p < 0.66f ? 1.0f : 1.0f - (p - 0.66f) / 0.34f;
     f.label->SetColor({f.colour.r, f.colour.g, f.colour.b, fade});
+    f.label->SetOutline(outlineWidth_, {outline_.r, outline_.g, outline_.b, outline_.a * fade});
   }
 }

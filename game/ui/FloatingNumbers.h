@@ -39,6 +39,8 @@ class FloatingNumbers : public engine::Component {
     float time = kSeconds;
   };
   std::array<Floater, kLabels> floaters_{};
+  glm::vec4 outline_{0.0f};
+  float outlineWidth_ = 0.0f;
   int next_ = 0;
   int live_ = 0;
 };
