@@ -13,7 +13,6 @@
 #include "game/app/VibrateController.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
-#include "game/ui/RunHUD.h"
 
 namespace {
 
@@ -90,10 +89,10 @@ void ItemScript::Update() {
 
 void ItemScript::OnTriggerEnter(engine::Collider& /*other*/) {
   SceneManger::Instance()->GetItem(itemEnum, Valve);
-  if (RunHUD* hud = RunHUD::Current()) {
+  if (const auto& passed = SceneManger::Instance()->GatePassed) {
     engine::Transform* board = Board(GetTransform());
     const auto* image = board ? board->Object().GetComponent<engine::Image>() : nullptr;
-    hud->ShowGateChange(itemEnum, Valve, image ? image->Color() : glm::vec4(1.0f));
+    passed(itemEnum, Valve, image ? image->Color() : glm::vec4(1.0f));
   }
   const bool good = itemEnum == ItemEnum::Add || itemEnum == ItemEnum::Multiplication;
   AudioManager::Instance()->Play(good ? "True" : "False");

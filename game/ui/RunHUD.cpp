@@ -57,6 +57,11 @@ void RunHUD::Init() {
     floats_ = &Object().AddComponent<FloatingNumbers>();
     floats_->Init(*style);
   }
+  // Only while the HUD is up: a gate passed behind another screen floats nothing. Screens live
+  // as long as the scene, as the manager does.
+  SceneManger::Instance()->GatePassed = [this](ItemEnum kind, int value, glm::vec4 colour) {
+    if (Object().ActiveSelf()) ShowGateChange(kind, value, colour);
+  };
 }
 
 void RunHUD::Open() {
