@@ -5,7 +5,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/input/Pointer.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Image.h"
@@ -50,21 +49,7 @@ struct Moments : ::testing::Test {
     testing_support::ClickButton(world, Screen("MainUI"), "PlayBut");
     ASSERT_TRUE(SceneManger::Instance()->Player->IsPlay);
   }
-  // The run's end with tile n reached (0: none), as the finish hands it over.
-  void EndWith(int n) {
-    SceneManger* manager = SceneManger::Instance();
-    manager->Player->IsPlay = false;
-    world.Frame();
-    EndSceneItem* tile = nullptr;
-    if (n) {
-      engine::SceneObject* zone = world.scene.Find("EndScene");
-      tile = zone->GetTransform().Child(n - 1)->Object().GetComponent<EndSceneItem>();
-      // Reaching a tile leaves its trigger off: the car set down on it does not reach it again.
-      tile->Object().GetComponent<engine::Collider>()->SetEnabled(false);
-    }
-    manager->EndValue(tile);
-    manager->OpenEndUI();
-  }
+  void EndWith(int n) { testing_support::EndTheRun(world, n); }
   GameWorld world;
 };
 

@@ -25,6 +25,7 @@
 using platform::adsdk::LocalAdNetwork;
 using platform::adsdk::LocalNetworkSettings;
 using testing_support::GameWorld;
+using testing_support::EndTheRun;
 using testing_support::Tap;
 
 namespace {
@@ -61,22 +62,6 @@ void StartARun(GameWorld& world) {
   ASSERT_TRUE(SceneManger::Instance()->Player->IsPlay);
 }
 
-// Ends the run as the finish ends it, with tile n (1 to 10) reached, or none (0): the car has
-// stopped (its last move is done), and the tile's trigger is off as reaching it leaves it, so the
-// car set down on it does not reach it again.
-void EndTheRun(GameWorld& world, int n) {
-  SceneManger* manager = SceneManger::Instance();
-  manager->Player->IsPlay = false;
-  world.Frame();
-  EndSceneItem* tile = nullptr;
-  if (n) {
-    engine::SceneObject* zone = world.scene.Find("EndScene");
-    tile = zone->GetTransform().Child(n - 1)->Object().GetComponent<EndSceneItem>();
-    tile->Object().GetComponent<engine::Collider>()->SetEnabled(false);
-  }
-  manager->EndValue(tile);
-  manager->OpenEndUI();  // the screen reads the tile before the run's end clears it
-}
 
 }  // namespace
 
