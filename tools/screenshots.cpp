@@ -18,13 +18,13 @@
 #include "engine/render/PngFile.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
-#include "game/app/GamePause.h"
-#include "game/app/GameSession.h"
-#include "game/app/GameTools.h"
+#include "game/host/GamePause.h"
+#include "game/host/GameSession.h"
+#include "game/core/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/BootScreenUI.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 

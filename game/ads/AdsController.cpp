@@ -3,7 +3,7 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/app/BrinGameManager.h"
+#include "game/host/BrinGameManager.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "game/services/PlayProbability.h"
 

@@ -16,8 +16,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsController.h"
-#include "game/app/BrinGameManager.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/host/BrinGameManager.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 using platform::adsdk::LocalAdNetwork;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/AdsInfo.h"
+#include "game/services/AdsInfo.h"
 #include "game/ads/RewardAdsObjcte.h"
 
 /// The rewarded waterfall of one placement: its adapters are tried one at a

@@ -6,7 +6,7 @@
 
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "game/app/BrinGameManager.h"
+#include "game/host/BrinGameManager.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "game/app/AudioManager.h"
+#include "game/core/AudioManager.h"
 #include "tests/support/game/GameWorld.h"
 
 using testing_support::GameWorld;

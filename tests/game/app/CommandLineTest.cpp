@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/CommandLine.h"
+#include "game/host/CommandLine.h"
 
 namespace {
 

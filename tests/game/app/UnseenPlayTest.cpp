@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
-#include "game/app/Autoplay.h"
+#include "game/host/Autoplay.h"
 #include "tests/support/game/GameWorld.h"
 
 using testing_support::GameWorld;

@@ -10,12 +10,12 @@
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameSession.h"
-#include "game/app/WindowPlay.h"
+#include "game/core/AudioManager.h"
+#include "game/host/GameSession.h"
+#include "game/host/WindowPlay.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/TempDir.h"
 
 namespace {
