@@ -3,7 +3,7 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/host/BrinGameManager.h"
+#include "game/services/AdTables.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "game/services/PlayProbability.h"
 
@@ -26,8 +26,14 @@ const std::vector<RemoteConfigData>& AdsController::DefaultProbabilities() {
   return rows;
 }
 
+float AdsController::BannerHeight(int screenHeight) {
+  const float h = static_cast<float>(screenHeight) * 0.15f;
+  const float c = h >= 90.0f ? 90.0f : h < 50.0f ? 50.0f : h;
+  return c * 720.0f / 320.0f;
+}
+
 void AdsController::Init() {
-  BrinGameManager* game = BrinGameManager::Instance();
+  AdTables* game = AdTables::Instance();
   if (!game->AdsData) {
     engine::Log::Error("ads: no ad placements were loaded; the game runs without ads");
     return;
@@ -69,7 +75,7 @@ const AdsInfo* AdsController::FindPlacement(const std::string& name) const {
 
 void AdsController::Play(const std::string& Name) {
   engine::Log::Info("PlayAds:" + Name);
-  const ::AdvertisementData* table = BrinGameManager::Instance()->AdvertisementData.get();
+  const ::AdvertisementData* table = AdTables::Instance()->AdvertisementData.get();
   advertisementData = table ? &table->CurrendRemoteComfigJson.remoteConfigDatas : &DefaultProbabilities();
   const float p = PlayProbability(*advertisementData, Name, false);
   if (p != 1.0f) {

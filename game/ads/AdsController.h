@@ -25,6 +25,8 @@ class AdsController : public SolvForever::Single<AdsController> {
   const std::vector<RemoteConfigData>* advertisementData = nullptr;
   /// The banner placeholder; hidden once the SDK's banner is up.
   engine::Handle<engine::SceneObject> BannerImage;
+  /// The banner placeholder's height in UI units for a screen `screenHeight` pixels high.
+  static float BannerHeight(int screenHeight);
 
   /// Builds the waterfalls from the game manager's Android placements; requests nothing.
   void Init();

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/core/AssetCheck.h"
-#include "game/host/BrinGameManager.h"
+#include "game/core/GameLanguage.h"
 
 void UIBase::Init() {
   canvasGroup = AssetCheck::Find<engine::CanvasGroup>(GetTransform(), "", TemplateFile());
@@ -65,5 +65,5 @@ void UIBase::ShowLocalised(std::string_view path, const std::string& sprite) {
 }
 
 engine::Sprite UIBase::SetLanguage(const std::string& path) {
-  return engine::Sprite::Load(path + BrinGameManager::Instance()->LanguageImageID);
+  return engine::Sprite::Load(path + GameLanguage::Instance()->LanguageImageID);
 }

@@ -92,6 +92,8 @@ void GameSession::DestroySingletons() {
   AdsController::DestroyInstance();
   AdsCenter::DestroyInstance();
   BrinGameManager::DestroyInstance();
+  AdTables::DestroyInstance();  // the floors' configuration, when it was read without the manager
+  GameLanguage::DestroyInstance();
   ObjectPool::DestroyInstance();
   VibrateController::DestroyInstance();
 }

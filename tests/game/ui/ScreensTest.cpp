@@ -175,7 +175,7 @@ TEST_F(BootedGame, ClickEventOnceLeavesTheScreenDeafUntilItsNextOpen) {
 
 TEST(AdsInit, BannerPlaceholderHeights) {
   for (auto [pixels, height] : {std::pair{300, 112.5f}, {500, 168.75f}, {600, 202.5f}, {2400, 202.5f}})
-    EXPECT_FLOAT_EQ(BrinGameManager::BannerHeight(pixels), height) << pixels;
+    EXPECT_FLOAT_EQ(AdsController::BannerHeight(pixels), height) << pixels;
 }
 
 TEST(BootScreen, LaterLaunchesKeepTheFlagAndTheBannerIsUnderTheTopLayer) {
