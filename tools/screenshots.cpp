@@ -20,10 +20,8 @@
 #include "engine/ui/Button.h"
 #include "game/host/GamePause.h"
 #include "game/host/GameSession.h"
-#include "game/core/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/BootScreenUI.h"
 #include "game/canvas/GlobalCanvas.h"
 
 namespace {
@@ -81,9 +79,7 @@ void Run(GameSession& session, float seconds) {
 
 // The play button's start of a run, with the boot screen put away.
 void StartRun(GameSession& session) {
-  if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
-  SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
-  SceneManger::Instance()->Show();
+  session.StartRun();
   Run(session, 0.5f);
 }
 

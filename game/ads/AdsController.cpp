@@ -3,6 +3,7 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/ads/AdsCenter.h"
 #include "game/services/AdTables.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "game/services/PlayProbability.h"
@@ -56,6 +57,7 @@ void AdsController::Init() {
       }
       case AdsType::rewarded: {
         auto waterfall = std::make_unique<RewardAdsCenter>();
+        waterfall->RewardCallBack = [] { AdsCenter::Instance()->RewardCallBack(); };
         waterfall->Init(placement);
         RewardAdsCenter_Ins.push_back(std::move(waterfall));
         break;

@@ -17,6 +17,8 @@
 #include "engine/render/Screen.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/AdsController.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/core/GameTools.h"
 #include "game/core/AssetCheck.h"
 #include "game/host/BrinGameManager.h"
 #include "game/host/GameComponents.h"
@@ -24,9 +26,11 @@
 #include "game/host/MainScene.h"
 #include "game/core/VibrateController.h"
 #include "game/level/ObjectPool.h"
+#include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
 #include "game/services/PlatformServices.h"
 #include "game/services/RemoteConfigManager.h"
+#include "game/ui/BootScreenUI.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/adsdk/SdkKey.h"
 
@@ -83,6 +87,12 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
     engine::AudioDevice::Close();  // the next sound opens the device
   DestroySingletons();
   // The collision layers are loaded with the scene systems (AddGameSystems).
+}
+
+void GameSession::StartRun() {
+  if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
+  SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
+  SceneManger::Instance()->Show();
 }
 
 void GameSession::DestroySingletons() {

@@ -78,6 +78,9 @@ class GameSession {
   /// One frame of `dt` seconds. False once the game cannot go on: a template
   /// it needs turned out broken (the error was logged where it was found).
   bool RunFrame(float dt);
+  /// Starts a run as the play button does, with the boot screen put away; the
+  /// entry's start-up (the first frame) must have run.
+  void StartRun();
 
   engine::Scene& Scene() { return *scene_; }
   engine::FrameLoop& Loop() { return *loop_; }

@@ -24,12 +24,8 @@
 #include "game/host/Autoplay.h"
 #include "game/host/CommandLine.h"
 #include "game/host/GameSession.h"
-#include "game/core/GameTools.h"
 #include "game/host/Launch.h"
 #include "game/host/WindowPlay.h"
-#include "game/level/SceneManger.h"
-#include "game/ui/BootScreenUI.h"
-#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 
@@ -180,12 +176,9 @@ int main(int argc, char** argv) {
   engine::Scene& scene = session.Scene();
   Autoplay* bot = AddAutoplay(session, *options);
   if (options->demoRun) {
-    // The first frame runs the entry's start-up; then the run starts as the
-    // play button would start it, with the boot screen put away.
+    // The first frame runs the entry's start-up; then the run starts.
     if (!session.RunFrame(kHeadlessFrameTime)) return kBrokenAssets;
-    if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
-    SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
-    SceneManger::Instance()->Show();
+    session.StartRun();
   }
 
   try {
