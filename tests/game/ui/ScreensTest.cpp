@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -203,8 +207,15 @@ TEST(BrokenContinueScreen, ARunThatStallsStopsTheGameWithOneErrorLine) {
     {
       GameWorld world(engine::Settings::InMemory(),
                       testing_support::CopyAssetsWithout(dir, "Prefabs/UI/ContinueUI.json", button, ""));
+      engine::LogCapture startup;
       world.Boot();
       world.Simulate(3.7f);
+      // With no data folder the analytics check fails, and its line comes from the check's
+      // worker whenever that runs: it is let in before the screen's lines are counted.
+      const std::string analytics = "Could not resolve all Firebase dependencies: UnavailableMissing";
+      for (int ms = 0; ms < 20000 && startup.Count(engine::LogLevel::Error, analytics) == 0; ++ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_EQ(startup.Count(engine::LogLevel::Error, analytics), 1);
       testing_support::ClickButton(world, *GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle),
                                    "PlayBut");
       engine::LogCapture log;
