@@ -24,11 +24,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
-#include "game/app/GameSession.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/host/GameSession.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {
@@ -137,7 +137,8 @@ class Film {
       return false;
     }
     const glm::vec3 gate = next->GetTransform().Position();
-    Car().GetTransform().SetPosition({Car().GetTransform().Position().x, Car().GetTransform().Position().y, gate.z - 30.0f});
+    Car().GetTransform().SetPosition(
+        {Car().GetTransform().Position().x, Car().GetTransform().Position().y, gate.z - 30.0f});
     // The model (the first child of "Car") is what steers sideways.
     engine::Transform* car = Car().GetTransform().Find("Car");
     if (engine::Transform* model = car ? car->Child(0) : nullptr)

@@ -6,8 +6,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Transform.h"
+#include "game/core/SingleMono.h"
 #include "game/level/ItemEnum.h"
-#include "game/singletons/SingleMono.h"
 
 class Player;
 class EndSceneItem;

@@ -28,9 +28,11 @@ constexpr float kSwellSeconds = 0.22f;
 // Share of the screen's width the label keeps clear of its sides.
 constexpr float kScreenMargin = 0.02f;
 // The pill by tier: its own colour up to the cap, then green, blue, purple and gold, each a size up.
-constexpr glm::vec4 kTierTint[CountLabel::kTopTier + 1] = {
-    {1.0f, 1.0f, 1.0f, 1.0f}, {0.55f, 1.0f, 0.6f, 1.0f}, {0.5f, 0.8f, 1.0f, 1.0f}, {0.85f, 0.6f, 1.0f, 1.0f},
-    {1.0f, 0.82f, 0.25f, 1.0f}};
+constexpr glm::vec4 kTierTint[CountLabel::kTopTier + 1] = {{1.0f, 1.0f, 1.0f, 1.0f},
+                                                           {0.55f, 1.0f, 0.6f, 1.0f},
+                                                           {0.5f, 0.8f, 1.0f, 1.0f},
+                                                           {0.85f, 0.6f, 1.0f, 1.0f},
+                                                           {1.0f, 0.82f, 0.25f, 1.0f}};
 constexpr float kTierGrowth = 0.12f;
 // A gate closer ahead than this (world units along the track) shows through the pill, which
 // sits over the boards as the car comes to them; the pill fades this fast (per second).

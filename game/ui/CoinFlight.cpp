@@ -40,7 +40,8 @@ void CoinFlight::Fly(glm::vec2 from, glm::vec2 to, int count, std::function<void
     // Each coin leaves from a little cloud around the button and swings out to one side on its way.
     c.from = from + glm::vec2(random_.Range(-90.0f, 90.0f), random_.Range(-30.0f, 30.0f));
     const glm::vec2 along = to - c.from;
-    c.bend = glm::vec2(-along.y, along.x) * random_.Range(-0.35f, 0.35f) + glm::vec2(0.0f, random_.Range(40.0f, 160.0f));
+    c.bend =
+        glm::vec2(-along.y, along.x) * random_.Range(-0.35f, 0.35f) + glm::vec2(0.0f, random_.Range(40.0f, 160.0f));
     c.wait = kStagger * static_cast<float>(i);
     c.time = 0.0f;
   }

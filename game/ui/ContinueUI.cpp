@@ -3,14 +3,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdsCenter.h"
-#include "game/app/AssetCheck.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/core/AssetCheck.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
-#include "game/ui/ScreenDeparture.h"
 #include "game/ui/PopIn.h"
 #include "game/ui/RunHUD.h"
+#include "game/ui/ScreenDeparture.h"
 
 namespace {
 

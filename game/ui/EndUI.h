@@ -2,7 +2,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/ui/UIBase.h"
+#include "game/canvas/UIBase.h"
 
 namespace engine {
 class Button;

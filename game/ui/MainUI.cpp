@@ -14,20 +14,20 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
-#include "game/app/AssetCheck.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameTools.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
+#include "game/core/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/CountLabel.h"
 #include "game/player/Player.h"
 #include "game/ui/CoinFlight.h"
-#include "game/ui/GlobalCanvas.h"
 #include "game/ui/IdlePulse.h"
 #include "game/ui/NumberCounter.h"
 #include "game/ui/PopIn.h"
-#include "game/ui/WidgetMaking.h"
 #include "game/ui/RunHUD.h"
 #include "game/ui/ScreenDeparture.h"
+#include "game/ui/WidgetMaking.h"
 
 namespace {
 
@@ -98,9 +98,11 @@ void MainUI::FlyCoinsIn(glm::vec2 from, int balanceBefore) {
   // The balance waits at its old value for the first coin.
   if (coinCounter_) coinCounter_->Hold(balanceBefore);
   const int coins = std::clamp((GameTools::Coin - balanceBefore) / 25, 4, CoinFlight::kCoins);
-  coinFlight_->Fly(from, to, coins, [this, balanceBefore] { OnCoinsArrive(balanceBefore); }, [this] {
-    if (engine::Transform* panel = GetTransform().Find("Coin")) PopIn(panel->Object(), 0.3f, 0.0f, 0.85f);
-  });
+  coinFlight_->Fly(
+      from, to, coins, [this, balanceBefore] { OnCoinsArrive(balanceBefore); },
+      [this] {
+        if (engine::Transform* panel = GetTransform().Find("Coin")) PopIn(panel->Object(), 0.3f, 0.0f, 0.85f);
+      });
 }
 
 void MainUI::OnCoinsArrive(int balanceBefore) {
@@ -129,7 +131,8 @@ void MainUI::Update() {
   const engine::Transform& t = PlayBut->GetTransform();
   const float rest = kPulseTop / std::max(t.LocalScale().y, 0.01f);
   const glm::vec2 centre = engine::RectTransform::RectOf(PlayBut->Object()).Center();
-  const glm::vec2 bottom(centre.x, centre.y + (engine::RectTransform::RectOf(PlayBut->Object()).min.y - centre.y) * rest);
+  const glm::vec2 bottom(centre.x,
+                         centre.y + (engine::RectTransform::RectOf(PlayBut->Object()).min.y - centre.y) * rest);
   car->Counter()->SetCeiling(ui->WorldToScreenPoint(t.TransformPoint({bottom, 0.0f})).y);
 }
 

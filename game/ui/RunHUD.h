@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/canvas/UIBase.h"
 #include "game/level/ItemEnum.h"
-#include "game/ui/UIBase.h"
 
 namespace engine {
 class Button;

@@ -16,8 +16,8 @@ namespace {
 constexpr glm::vec4 kColours[] = {{1.0f, 0.42f, 0.24f, 1}, {0.25f, 0.78f, 1.0f, 1}, {0.45f, 0.9f, 0.35f, 1},
                                   {1.0f, 0.84f, 0.2f, 1},  {0.95f, 0.4f, 0.8f, 1},  {1.0f, 1.0f, 1.0f, 1}};
 constexpr glm::vec4 kGolds[] = {{1.0f, 0.84f, 0.2f, 1}, {1.0f, 0.72f, 0.1f, 1}, {1.0f, 0.95f, 0.6f, 1}};
-constexpr float kGravity = -900.0f;  // canvas units per second²
-constexpr float kDrag = 1.6f;        // paper slows quickly and then sails
+constexpr float kGravity = -900.0f;      // canvas units per second²
+constexpr float kDrag = 1.6f;            // paper slows quickly and then sails
 constexpr float kCannonsApart = 420.0f;  // canvas units either side of the middle, at most
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 constexpr float kTravel = 900.0f;  // canvas units: off any edge from anywhere on the reference canvas

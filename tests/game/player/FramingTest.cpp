@@ -9,12 +9,12 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
 #include "game/player/CountLabel.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
@@ -164,8 +164,8 @@ TEST_F(FramingTest, ACountChangePopsGreenForAGainAndRedForALossThenSettlesWhite)
 
 // Past the 150 shown bricks the pill grows by tier, one for each doubling.
 TEST(CountLabelTier, OneTierForEachDoublingPastTheShownCap) {
-  const std::pair<int, int> cases[] = {{0, 0},    {150, 0},  {151, 1},  {300, 1},    {301, 2},      {600, 2},
-                                       {601, 3},  {1200, 3}, {1201, 4}, {100000, 4}, {2147483647, 4}};
+  const std::pair<int, int> cases[] = {{0, 0},   {150, 0},  {151, 1},  {300, 1},    {301, 2},       {600, 2},
+                                       {601, 3}, {1200, 3}, {1201, 4}, {100000, 4}, {2147483647, 4}};
   for (const auto& [count, tier] : cases) EXPECT_EQ(CountLabel::Tier(count), tier) << count;
 }
 

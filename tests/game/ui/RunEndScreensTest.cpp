@@ -10,12 +10,12 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/LocalAdScreens.h"
-#include "game/app/GameTools.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/core/GameTools.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/adsdk/RecordingAdSdk.h"
@@ -24,8 +24,8 @@
 
 using platform::adsdk::LocalAdNetwork;
 using platform::adsdk::LocalNetworkSettings;
-using testing_support::GameWorld;
 using testing_support::EndTheRun;
+using testing_support::GameWorld;
 using testing_support::Tap;
 
 namespace {
@@ -61,7 +61,6 @@ void StartARun(GameWorld& world) {
   testing_support::ClickButton(world, Screen("MainUI"), "PlayBut");
   ASSERT_TRUE(SceneManger::Instance()->Player->IsPlay);
 }
-
 
 }  // namespace
 

@@ -10,9 +10,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
 
@@ -102,9 +102,7 @@ struct Box {
     min = glm::min(min, p);
     max = glm::max(max, p);
   }
-  bool Meets(const Box& o) const {
-    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
-  }
+  bool Meets(const Box& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
 };
 
 // The rectangle of `o` on the screen, seen through `camera` (pixels).
@@ -133,8 +131,8 @@ TEST(ScreenShapes, TheCountNeverMeetsPlayOrTheCards) {
   const auto& eye = *dynamic_cast<engine::Camera*>(world.scene.MainCamera());
   for (glm::ivec2 shape : shapes)
     for (int stack : {1, 30, 150, 400, 2000}) {
-      const std::string at = std::to_string(shape.x) + "x" + std::to_string(shape.y) + " with " +
-                             std::to_string(stack) + " bricks";
+      const std::string at =
+          std::to_string(shape.x) + "x" + std::to_string(shape.y) + " with " + std::to_string(stack) + " bricks";
       engine::Screen::SetSize(shape.x, shape.y);
       car->AddBrick(stack - car->BrickSum);
       world.Simulate(0.6f);

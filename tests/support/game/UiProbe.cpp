@@ -5,10 +5,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
 #include "tests/support/ScriptedPointer.h"
 
 namespace testing_support {
