@@ -66,7 +66,8 @@ class MediationSdk {
 
   virtual void ShowMediationDebugger() = 0;
 
-  /// The SDK in use. Not owned; set once at start-up (tests set their own).
+  /// The SDK installed with SetCurrent (the session installs one; tests may set their
+  /// own); throws std::logic_error when none is. Not owned; null uninstalls it.
   static MediationSdk& Current();
   static void SetCurrent(MediationSdk* sdk);
   static bool HasCurrent();
