@@ -1,4 +1,4 @@
-#include "engine/render/GlBackend.h"
+#include "engine/render/detail/GlBackend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/assets/Resources.h"
-#include "engine/render/GlTexture.h"
+#include "engine/render/detail/GlTexture.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/ShaderSources.h"
-#include "engine/render/Texture.h"
+#include "engine/render/detail/Texture.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/TextDrawer.h"
+#include "engine/render/detail/TextDrawer.h"
 
 #include <algorithm>
 

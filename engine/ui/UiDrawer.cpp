@@ -1,4 +1,4 @@
-#include "engine/ui/UiDrawer.h"
+#include "engine/ui/detail/UiDrawer.h"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/assets/Resources.h"
-#include "engine/render/GlTexture.h"
+#include "engine/render/detail/GlTexture.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/ui/Sprite.h"
 

@@ -4,11 +4,11 @@
 #include <span>
 #include <vector>
 
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/Shader.h"
-#include "engine/render/TextDrawer.h"
+#include "engine/render/detail/Shader.h"
+#include "engine/render/detail/TextDrawer.h"
 
 namespace engine {
 

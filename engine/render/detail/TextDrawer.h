@@ -5,9 +5,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/Shader.h"
+#include "engine/render/detail/Shader.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {

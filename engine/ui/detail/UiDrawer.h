@@ -3,9 +3,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/render/GlFunctions.h"
-#include "engine/render/Shader.h"
-#include "engine/render/TextDrawer.h"
+#include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/Shader.h"
+#include "engine/render/detail/TextDrawer.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
