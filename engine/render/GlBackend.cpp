@@ -5,11 +5,10 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/assets/Resources.h"
-#include "engine/render/detail/GlTexture.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/detail/GlVertexLayout.h"
 #include "engine/render/detail/Texture.h"
 
 namespace engine {
@@ -20,23 +19,14 @@ namespace {
 
 constexpr GLuint kInstanceAttribute = 3;  // model columns at 3..6, colour at 7
 
-void VertexAttributes() {
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-}
-
 }  // namespace
 
 GlBackend::GlBackend(Dialect dialect)
     : dialect_(dialect),
       mesh_("mesh", dialect, shaders::kMeshVertex, shaders::kMeshFragment),
       particle_("particle", dialect, shaders::kParticleVertex, shaders::kParticleFragment),
-      text_(dialect) {
+      text_(dialect),
+      textures_(TextureLibrary::Path, GL_REPEAT) {
   meshUniforms_ = {mesh_.Uniform("uViewProjection"), mesh_.Uniform("uCameraPosition"), mesh_.Uniform("uFog"),
                    mesh_.Uniform("uFogColor"),       mesh_.Uniform("uTexture"),        mesh_.Uniform("uLit"),
                    mesh_.Uniform("uLightDirection"), mesh_.Uniform("uLightColor"),     mesh_.Uniform("uAmbient"),
@@ -55,7 +45,8 @@ GlBackend::GlBackend(Dialect dialect)
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
-    VertexAttributes();
+    SetVertexLayout(sizeof(MeshVertex), {Floats(3, offsetof(MeshVertex, position)),
+                                         Floats(3, offsetof(MeshVertex, normal)), Floats(2, offsetof(MeshVertex, uv))});
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
@@ -73,27 +64,16 @@ GlBackend::GlBackend(Dialect dialect)
   glGenBuffers(1, &particleBuffer_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, look)));
+  SetVertexLayout(sizeof(ParticleVertex),
+                  {Floats(3, offsetof(ParticleVertex, position)), Floats(2, offsetof(ParticleVertex, uv)),
+                   Floats(4, offsetof(ParticleVertex, color)), Floats(2, offsetof(ParticleVertex, look))});
   glBindVertexArray(0);
   particleVertices_.reserve(6 * 2048);
 
-  white_ = UploadWhiteTexture();
-  textures_.reserve(64);
   batchOffsets_.reserve(64);
 }
 
 GlBackend::~GlBackend() {
-  for (GLuint t : textures_)
-    if (t) glDeleteTextures(1, &t);
-  glDeleteTextures(1, &white_);
   for (auto& m : meshes_) {
     glDeleteBuffers(1, &m.vertices);
     glDeleteBuffers(1, &m.indices);
@@ -102,17 +82,6 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleBuffer_);
   glDeleteBuffers(1, &instanceBuffer_);
-}
-
-GLuint GlBackend::TextureFor(int id) {
-  if (id < 0) return white_;
-  const auto index = static_cast<size_t>(id);
-  if (index >= textures_.size()) textures_.resize(index + 1, 0);
-  if (textures_[index]) return textures_[index];
-  // The library checked the sprite when the template loaded; it is decoded once here.
-  const ImageData* image = Resources::LoadImage(TextureLibrary::Path(id));
-  if (!image) return white_;
-  return textures_[index] = UploadTexture(*image, GL_REPEAT);
 }
 
 void GlBackend::Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset) {
@@ -222,7 +191,8 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
       glEnable(GL_CULL_FACE);
     glUniform1i(meshUniforms_.lit, batch.lit ? 1 : 0);
     glUniform1f(meshUniforms_.bevel, batch.bevel);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture));
+    const GLuint texture = textures_.For(batch.texture);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : textures_.White());
     glBindVertexArray(mesh.vao);
     BindInstances(batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,

@@ -6,6 +6,7 @@
 
 #include "engine/render/Font.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/detail/GlVertexLayout.h"
 
 namespace engine {
 
@@ -22,18 +23,10 @@ TextDrawer::TextDrawer(Dialect dialect)
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  const auto stride = static_cast<GLsizei>(sizeof(TextVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TextVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TextVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(TextVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(TextVertex, outlineColor)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TextVertex, outline)));
+  SetVertexLayout(sizeof(TextVertex),
+                  {Floats(3, offsetof(TextVertex, position)), Floats(2, offsetof(TextVertex, uv)),
+                   ByteColour(offsetof(TextVertex, color)), ByteColour(offsetof(TextVertex, outlineColor)),
+                   Floats(1, offsetof(TextVertex, outline))});
   glBindVertexArray(0);
   atlases_.reserve(4);
 }

@@ -5,8 +5,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/assets/Resources.h"
-#include "engine/render/detail/GlTexture.h"
+#include "engine/render/detail/GlVertexLayout.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/ui/Sprite.h"
 
@@ -15,9 +14,6 @@ namespace engine {
 using namespace gl;
 
 namespace {
-
-// A sprite whose pixels could not be read again (the asset folder changed).
-constexpr GLuint kUnreadable = ~0u;
 
 constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -57,41 +53,20 @@ UiDrawer::UiDrawer(Dialect dialect)
       fog_(shader_.Uniform("uFog")),
       fogColor_(shader_.Uniform("uFogColor")),
       texture_(shader_.Uniform("uTexture")),
-      text_(dialect) {
+      text_(dialect),
+      textures_(Sprite::PathOf, GL_CLAMP_TO_EDGE) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  SetVertexLayout(sizeof(SpriteVertex), {Floats(3, offsetof(SpriteVertex, position)),
+                                          Floats(2, offsetof(SpriteVertex, uv)), ByteColour(offsetof(SpriteVertex, color))});
   glBindVertexArray(0);
-
-  white_ = UploadWhiteTexture();
-  textures_.reserve(64);
 }
 
 UiDrawer::~UiDrawer() {
-  for (GLuint t : textures_)
-    if (t && t != kUnreadable) glDeleteTextures(1, &t);
-  glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &buffer_);
   glDeleteVertexArrays(1, &vao_);
-}
-
-GLuint UiDrawer::TextureFor(int sprite) {
-  if (sprite < 0) return white_;
-  const auto index = static_cast<size_t>(sprite);
-  if (index >= textures_.size()) textures_.resize(index + 1, 0);
-  if (textures_[index]) return textures_[index];
-  const ImageData* image = Resources::LoadImage(Sprite::PathOf(sprite));
-  if (!image) return textures_[index] = kUnreadable;
-  return textures_[index] = UploadTexture(*image, GL_CLAMP_TO_EDGE);
 }
 
 void UiDrawer::Draw(const UiDrawList& list, std::span<const UiBatch> batches, const FogUniforms& fog, bool depthTest) {
@@ -115,8 +90,8 @@ void UiDrawer::Draw(const UiDrawList& list, std::span<const UiBatch> batches, co
       text_.Draw(std::span(list.texts).subspan(batch.first, batch.count), std::span(&run, 1), viewProjection, fog);
       continue;
     }
-    const GLuint texture = TextureFor(batch.sprite);
-    if (texture == kUnreadable) continue;
+    const GLuint texture = textures_.For(batch.sprite);
+    if (!texture) continue;
     shader_.Use();
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(cameraPosition_, 1, glm::value_ptr(fog.cameraPosition));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/GlTextureCache.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/detail/Shader.h"
@@ -38,7 +39,6 @@ class GlBackend {
   };
   void DrawScene(const RenderFrame& frame, std::span<RenderLayer* const> layers);
   void BindInstances(size_t byteOffset);
-  GLuint TextureFor(int id);
   void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset);
   void ExpandParticles(const RenderFrame& frame);
 
@@ -59,8 +59,7 @@ class GlBackend {
   GLuint particleBuffer_ = 0;
   size_t particleCapacity_ = 0;
   std::vector<ParticleVertex> particleVertices_;
-  GLuint white_ = 0;
-  std::vector<GLuint> textures_;  // by TextureLibrary id, 0 until first used
+  GlTextureCache textures_;  // by TextureLibrary id
   std::vector<size_t> batchOffsets_;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/GlTextureCache.h"
 #include "engine/render/detail/Shader.h"
 #include "engine/render/detail/TextDrawer.h"
 #include "engine/ui/UiDrawList.h"
@@ -25,15 +26,12 @@ class UiDrawer {
   void Draw(const UiDrawList& list, std::span<const UiBatch> batches, const FogUniforms& fog, bool depthTest);
 
  private:
-  GLuint TextureFor(int sprite);
-
   Shader shader_;
   GLint viewProjection_, cameraPosition_, fog_, fogColor_, texture_;
   TextDrawer text_;
   GLuint vao_ = 0, buffer_ = 0;
   size_t capacity_ = 0;
-  GLuint white_ = 0;
-  std::vector<GLuint> textures_;  // by Sprite::Id(); 0 until first drawn
+  GlTextureCache textures_;  // by Sprite::Id()
 };
 
 }  // namespace engine
