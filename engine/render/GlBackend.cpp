@@ -60,10 +60,7 @@ GlBackend::GlBackend(Dialect dialect)
 
   // Particles come as quads already facing the camera: instancing a
   // four-corner quad costs more than it saves on many GPUs (and on llvmpipe).
-  glGenVertexArrays(1, &particleVao_);
-  glGenBuffers(1, &particleBuffer_);
-  glBindVertexArray(particleVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  CreateVertexArray(particleVao_, particleBuffer_);
   SetVertexLayout(sizeof(ParticleVertex),
                   {Floats(3, offsetof(ParticleVertex, position)), Floats(2, offsetof(ParticleVertex, uv)),
                    Floats(4, offsetof(ParticleVertex, color)), Floats(2, offsetof(ParticleVertex, look))});
@@ -82,17 +79,6 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleBuffer_);
   glDeleteBuffers(1, &instanceBuffer_);
-}
-
-void GlBackend::Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (offset + bytes > capacity) {
-    // Growing drops the buffer's contents: only a write at offset 0 may grow
-    // it; Draw sizes the instance buffer for the whole frame before its writes.
-    capacity = std::max(offset + bytes, capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
 }
 
 void GlBackend::BindInstances(size_t byteOffset) {
@@ -159,8 +145,9 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
   }
   for (size_t i = 0; i < frame.drawOrder.size(); ++i) {
     const auto& instances = frame.batches[static_cast<size_t>(frame.drawOrder[i])].instances;
-    Upload(instanceBuffer_, instanceCapacity_, instances.data(), instances.size() * sizeof(MeshInstance),
-           batchOffsets_[i]);
+    // Sized for the whole frame above, so none of these writes grows it.
+    UploadVertices(instanceBuffer_, instanceCapacity_, instances.data(), instances.size() * sizeof(MeshInstance),
+                   batchOffsets_[i], GL_STREAM_DRAW);
   }
 
   mesh_.Use();
@@ -206,8 +193,8 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
 
   if (!frame.particles.empty()) {
     ExpandParticles(frame);
-    Upload(particleBuffer_, particleCapacity_, particleVertices_.data(),
-           particleVertices_.size() * sizeof(ParticleVertex), 0);
+    UploadVertices(particleBuffer_, particleCapacity_, particleVertices_.data(),
+                   particleVertices_.size() * sizeof(ParticleVertex), 0, GL_STREAM_DRAW);
     particle_.Use();
     glUniformMatrix4fv(particleUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(particleUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));

@@ -19,10 +19,7 @@ TextDrawer::TextDrawer(Dialect dialect)
       fog_(shader_.Uniform("uFog")),
       fogColor_(shader_.Uniform("uFogColor")),
       atlas_(shader_.Uniform("uAtlas")) {
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &buffer_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  CreateVertexArray(vao_, buffer_);
   SetVertexLayout(sizeof(TextVertex),
                   {Floats(3, offsetof(TextVertex, position)), Floats(2, offsetof(TextVertex, uv)),
                    ByteColour(offsetof(TextVertex, color)), ByteColour(offsetof(TextVertex, outlineColor)),
@@ -83,13 +80,7 @@ GLuint TextDrawer::AtlasFor(Font& font) {
 void TextDrawer::Draw(std::span<const TextVertex> vertices, std::span<const TextRun> runs,
                       const glm::mat4& viewProjection, const FogUniforms& fog) {
   if (vertices.empty() || runs.empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  const size_t bytes = vertices.size_bytes();
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  UploadVertices(buffer_, capacity_, vertices.data(), vertices.size_bytes());
 
   shader_.Use();
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));

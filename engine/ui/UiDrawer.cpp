@@ -55,10 +55,7 @@ UiDrawer::UiDrawer(Dialect dialect)
       texture_(shader_.Uniform("uTexture")),
       text_(dialect),
       textures_(Sprite::PathOf, GL_CLAMP_TO_EDGE) {
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &buffer_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  CreateVertexArray(vao_, buffer_);
   SetVertexLayout(sizeof(SpriteVertex), {Floats(3, offsetof(SpriteVertex, position)),
                                           Floats(2, offsetof(SpriteVertex, uv)), ByteColour(offsetof(SpriteVertex, color))});
   glBindVertexArray(0);
@@ -75,13 +72,7 @@ void UiDrawer::Draw(const UiDrawList& list, std::span<const UiBatch> batches, co
   else
     glDisable(GL_DEPTH_TEST);
   if (!list.sprites.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    const size_t bytes = list.sprites.size() * sizeof(SpriteVertex);
-    if (bytes > capacity_) {
-      capacity_ = std::max(bytes, capacity_ * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.sprites.data());
+    UploadVertices(buffer_, capacity_, list.sprites.data(), list.sprites.size() * sizeof(SpriteVertex));
   }
   for (const UiBatch& batch : batches) {
     const glm::mat4& viewProjection = list.views[static_cast<size_t>(batch.view)];

@@ -39,7 +39,6 @@ class GlBackend {
   };
   void DrawScene(const RenderFrame& frame, std::span<RenderLayer* const> layers);
   void BindInstances(size_t byteOffset);
-  void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset);
   void ExpandParticles(const RenderFrame& frame);
 
   gl::Dialect dialect_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 
@@ -30,6 +31,26 @@ inline void SetVertexLayout(std::size_t stride, std::initializer_list<VertexAttr
                               reinterpret_cast<void*>(a.offset));
     ++location;
   }
+}
+
+/// A new vertex array and array buffer, both left bound, ready for SetVertexLayout.
+inline void CreateVertexArray(GLuint& vao, GLuint& buffer) {
+  gl::glGenVertexArrays(1, &vao);
+  gl::glGenBuffers(1, &buffer);
+  gl::glBindVertexArray(vao);
+  gl::glBindBuffer(GL_ARRAY_BUFFER, buffer);
+}
+
+/// Writes `bytes` of `data` at `offset` into the array buffer `buffer` (left bound), which holds
+/// `capacity` bytes. Growing drops the buffer's contents, so only a write at offset 0 may grow it.
+inline void UploadVertices(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes,
+                           std::size_t offset = 0, GLenum usage = GL_DYNAMIC_DRAW) {
+  gl::glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (offset + bytes > capacity) {
+    capacity = std::max(offset + bytes, capacity * 2);
+    gl::glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, usage);
+  }
+  gl::glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
 }
 
 }  // namespace engine
