@@ -12,12 +12,22 @@ namespace engine {
 
 using namespace gl;
 
+SceneUniforms::SceneUniforms(const Shader& shader)
+    : viewProjection_(shader.Uniform("uViewProjection")),
+      cameraPosition_(shader.Uniform("uCameraPosition")),
+      fog_(shader.Uniform("uFog")),
+      fogColor_(shader.Uniform("uFogColor")) {}
+
+void SceneUniforms::Set(const glm::mat4& viewProjection, const FogUniforms& fog) const {
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(cameraPosition_, 1, glm::value_ptr(fog.cameraPosition));
+  glUniform4fv(fog_, 1, glm::value_ptr(fog.fog));
+  glUniform3fv(fogColor_, 1, glm::value_ptr(fog.color));
+}
+
 TextDrawer::TextDrawer(Dialect dialect)
     : shader_("text", dialect, shaders::kTextVertex, shaders::kTextFragment),
-      viewProjection_(shader_.Uniform("uViewProjection")),
-      cameraPosition_(shader_.Uniform("uCameraPosition")),
-      fog_(shader_.Uniform("uFog")),
-      fogColor_(shader_.Uniform("uFogColor")),
+      scene_(shader_),
       atlas_(shader_.Uniform("uAtlas")) {
   CreateVertexArray(vao_, buffer_);
   SetVertexLayout(sizeof(TextVertex),
@@ -83,10 +93,7 @@ void TextDrawer::Draw(std::span<const TextVertex> vertices, std::span<const Text
   UploadVertices(buffer_, capacity_, vertices.data(), vertices.size_bytes());
 
   shader_.Use();
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(cameraPosition_, 1, glm::value_ptr(fog.cameraPosition));
-  glUniform4fv(fog_, 1, glm::value_ptr(fog.fog));
-  glUniform3fv(fogColor_, 1, glm::value_ptr(fog.color));
+  scene_.Set(viewProjection, fog);
   glUniform1i(atlas_, 0);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);

@@ -48,10 +48,7 @@ void main() {
 
 UiDrawer::UiDrawer(Dialect dialect)
     : shader_("ui sprite", dialect, kSpriteVertex, std::string(shaders::kFogFunctions) + kSpriteFragment),
-      viewProjection_(shader_.Uniform("uViewProjection")),
-      cameraPosition_(shader_.Uniform("uCameraPosition")),
-      fog_(shader_.Uniform("uFog")),
-      fogColor_(shader_.Uniform("uFogColor")),
+      scene_(shader_),
       texture_(shader_.Uniform("uTexture")),
       text_(dialect),
       textures_(Sprite::PathOf, GL_CLAMP_TO_EDGE) {
@@ -84,10 +81,7 @@ void UiDrawer::Draw(const UiDrawList& list, std::span<const UiBatch> batches, co
     const GLuint texture = textures_.For(batch.sprite);
     if (!texture) continue;
     shader_.Use();
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(cameraPosition_, 1, glm::value_ptr(fog.cameraPosition));
-    glUniform4fv(fog_, 1, glm::value_ptr(fog.fog));
-    glUniform3fv(fogColor_, 1, glm::value_ptr(fog.color));
+    scene_.Set(viewProjection, fog);
     glUniform1i(texture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);

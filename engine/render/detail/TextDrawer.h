@@ -21,6 +21,17 @@ struct FogUniforms {
   glm::vec3 color{0.0f};
 };
 
+/// Where a shader drawn in the scene with fog (shaders::kFogFunctions) has its view-projection
+/// and fog uniforms; Set() writes them into the program in use.
+class SceneUniforms {
+ public:
+  explicit SceneUniforms(const Shader& shader);
+  void Set(const glm::mat4& viewProjection, const FogUniforms& fog) const;
+
+ private:
+  GLint viewProjection_, cameraPosition_, fog_, fogColor_;
+};
+
 /// The GPU half of text: draws glyph vertices with their font's atlas, one
 /// draw call per run. World labels and screen-space UI text both go through
 /// it. Needs the GL context current for its whole life.
@@ -48,7 +59,8 @@ class TextDrawer {
   GLuint AtlasFor(Font& font);
 
   Shader shader_;
-  GLint viewProjection_, cameraPosition_, fog_, fogColor_, atlas_;
+  SceneUniforms scene_;
+  GLint atlas_;
   GLuint vao_ = 0, buffer_ = 0;
   size_t capacity_ = 0;
   std::vector<AtlasTexture> atlases_;

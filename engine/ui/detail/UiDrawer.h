@@ -27,7 +27,8 @@ class UiDrawer {
 
  private:
   Shader shader_;
-  GLint viewProjection_, cameraPosition_, fog_, fogColor_, texture_;
+  SceneUniforms scene_;
+  GLint texture_;
   TextDrawer text_;
   GLuint vao_ = 0, buffer_ = 0;
   size_t capacity_ = 0;
