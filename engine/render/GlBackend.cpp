@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -12,6 +13,9 @@
 #include "engine/render/detail/Texture.h"
 
 namespace engine {
+
+// It owns GL objects: its shaders (and so it) cannot be copied.
+static_assert(!std::is_copy_constructible_v<GlBackend> && !std::is_copy_assignable_v<GlBackend>);
 
 using namespace gl;
 

@@ -1,6 +1,7 @@
 #include "engine/render/detail/TextDrawer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -9,6 +10,9 @@
 #include "engine/render/detail/GlVertexLayout.h"
 
 namespace engine {
+
+// It owns GL objects: its shaders (and so it) cannot be copied.
+static_assert(!std::is_copy_constructible_v<TextDrawer> && !std::is_copy_assignable_v<TextDrawer>);
 
 using namespace gl;
 

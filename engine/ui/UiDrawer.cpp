@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -10,6 +11,9 @@
 #include "engine/ui/Sprite.h"
 
 namespace engine {
+
+// It owns GL objects: its shaders (and so it) cannot be copied.
+static_assert(!std::is_copy_constructible_v<UiDrawer> && !std::is_copy_assignable_v<UiDrawer>);
 
 using namespace gl;
 

@@ -22,8 +22,6 @@ class GlBackend {
   /// Throws ShaderError when a shader does not compile.
   explicit GlBackend(gl::Dialect dialect);
   ~GlBackend();
-  GlBackend(const GlBackend&) = delete;
-  GlBackend& operator=(const GlBackend&) = delete;
 
   /// Draws into the framebuffer bound now, `width` × `height` pixels, with the
   /// layers' parts in the 3D pass and over it.

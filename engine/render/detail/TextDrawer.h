@@ -39,8 +39,6 @@ class TextDrawer {
  public:
   explicit TextDrawer(gl::Dialect dialect);
   ~TextDrawer();
-  TextDrawer(const TextDrawer&) = delete;
-  TextDrawer& operator=(const TextDrawer&) = delete;
 
   /// Two triangles per glyph, placed by `model` (layout units → the space of `viewProjection`).
   static void Append(std::span<const GlyphQuad> glyphs, const glm::mat4& model, const TextStyle& style,

@@ -18,8 +18,6 @@ class UiDrawer {
  public:
   explicit UiDrawer(gl::Dialect dialect);
   ~UiDrawer();
-  UiDrawer(const UiDrawer&) = delete;
-  UiDrawer& operator=(const UiDrawer&) = delete;
 
   /// Alpha-blended, both sides, no depth writes; tested against the depth
   /// buffer only when `depthTest` (world canvases).
