@@ -220,7 +220,7 @@ RunFigures RunBare() {
     btRigidBody* body;
     btRigidBody* below;  // null: the column's base
     int column;
-    btHingeConstraint* hinge;
+    btPoint2PointConstraint* pivot;
   };
   std::vector<btRigidBody*> bases;
   std::vector<Brick> bricks;
@@ -238,10 +238,11 @@ RunFigures RunBare() {
       body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
       world.addRigidBody(body, kBrickGroup, kBrickGroup);
       const btVector3 pivotInBelow(0, i ? kBrick / 2 : -kBrick / 2, 0);
-      auto* hinge = new btHingeConstraint(*body, *below, btVector3(0, -kBrick / 2, 0), pivotInBelow, btVector3(1, 0, 0),
-                                          btVector3(1, 0, 0));
-      world.addConstraint(hinge, true);
-      bricks.push_back({body, i ? below : nullptr, c, hinge});
+      // Neither body can turn, so the hinge is its pivot alone: three linear
+      // rows, as the engine solves it (a full hinge would add two angular rows).
+      auto* pivot = new btPoint2PointConstraint(*body, *below, btVector3(0, -kBrick / 2, 0), pivotInBelow);
+      world.addConstraint(pivot, true);
+      bricks.push_back({body, i ? below : nullptr, c, pivot});
       below = body;
     }
   }
@@ -336,15 +337,15 @@ RunFigures RunBare() {
     for (const Brick& b : bricks) {
       const btTransform under =
           b.below ? b.below->getWorldTransform() : btTransform(btQuaternion::getIdentity(), basePosition(b.column));
-      const btVector3 a = b.body->getWorldTransform() * b.hinge->getFrameOffsetA().getOrigin();
-      const btVector3 u = under * b.hinge->getFrameOffsetB().getOrigin();
+      const btVector3 a = b.body->getWorldTransform() * b.pivot->getPivotInA();
+      const btVector3 u = under * b.pivot->getPivotInB();
       figures.widestGap = std::max(figures.widestGap, (a - u).length());
     }
   }
 
   for (const Brick& b : bricks) {
-    world.removeConstraint(b.hinge);
-    delete b.hinge;
+    world.removeConstraint(b.pivot);
+    delete b.pivot;
   }
   for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
     btCollisionObject* o = world.getCollisionObjectArray()[i];
