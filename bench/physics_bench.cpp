@@ -1,7 +1,8 @@
 // The game's heaviest physics: a car at 70 units/s carrying six 25-brick
 // columns, each brick hinged to the one below with its rotation frozen and
 // held after every step, past 26 gate triggers and 10 finish tiles. The same
-// workload runs through the engine and as a bare Bullet loop, side by side;
+// workload runs through the engine (which solves the held columns itself) and
+// as a bare Bullet loop, side by side;
 // each step is timed, and heap allocations are counted while stepping.
 
 #include <benchmark/benchmark.h>
@@ -420,10 +421,14 @@ void PrintSummary() {
   std::printf("%-28s %12.3f %12.3f\n", "lowest top brick", rest - e.topDrop, rest - b.topDrop);
   std::printf("%-28s %12.3f %12.3f\n", "top brick drop from rest", e.topDrop, b.topDrop);
   std::printf("%-28s %12.3f %12.3f\n", "largest hinge pivot gap", e.gap, b.gap);
-  std::printf("engine / bare median: %.3f (target <= 1.15)\n", e.median / b.median);
-  std::printf("targets: stack %s (drop < 0.7, gap < 0.12), allocations %s, triggers %s\n",
-              e.topDrop < 0.7 && e.gap < 0.12 ? "stands" : "FAILS", e.allocsPerStep == 0 ? "0" : "NOT 0",
-              e.triggersOnce == kTriggers ? "each entered once" : "NOT each once");
+  std::printf("engine / bare median: %.3f\n", e.median / b.median);
+  const bool stands = e.topDrop <= 0.50 && e.gap <= 0.09;
+  std::printf("target: median step <= 30 us: %.1f us, %s\n", e.median, e.median <= 30.0 ? "met" : "MISSED");
+  std::printf("target: stack stands (drop <= 0.50, gap <= 0.09): %.3f, %.3f, %s\n", e.topDrop, e.gap,
+              stands ? "met" : "MISSED");
+  std::printf("target: 0 allocations per step: %.3f, %s\n", e.allocsPerStep, e.allocsPerStep == 0 ? "met" : "MISSED");
+  std::printf("target: each trigger entered once: %d/%d, %s\n", e.triggersOnce, kTriggers,
+              e.triggersOnce == kTriggers ? "met" : "MISSED");
 }
 
 }  // namespace
