@@ -114,9 +114,38 @@ void HangingChains::Order(RigidBody& body) {
                      .velocity = btVector3(0, 0, 0),
                      .target = btVector3(0, 0, 0),
                      .belowVelocity = btVector3(0, 0, 0),
+                     .inverseWeight = btVector3(0, 0, 0),
                      .invMass = 0,
                      .invMassBelow = 0});
   }
+}
+
+namespace {
+
+// What a pivot's row along each world axis weighs for one body: its inverse
+// mass, and, as Bullet counts it, the turn the row would give the body about
+// its centre, though a body that cannot turn never takes it. This keeps the
+// stack's sway what Bullet made of it: the rows across the track give a bit
+// more than half, the vertical rows all.
+btVector3 RowWeights(const btRigidBody& body, const btVector3& arm) {
+  btVector3 w;
+  for (int axis = 0; axis < 3; ++axis) {
+    btVector3 along(0, 0, 0);
+    along[axis] = 1;
+    const btVector3 turn = arm.cross(along);
+    w[axis] = body.getInvMass() + turn.dot(body.getInvInertiaTensorWorld() * turn);
+  }
+  return w;
+}
+
+}  // namespace
+
+void HangingChains::Solve(Row& r, const btVector3& axes) {
+  Row* below = r.belowRow < 0 ? nullptr : &rows_[static_cast<size_t>(r.belowRow)];
+  const btVector3 relative = r.velocity - (below ? below->velocity : r.belowVelocity);
+  const btVector3 impulse = (r.target - relative) * r.inverseWeight * axes;
+  r.velocity += impulse * r.invMass;
+  if (below) below->velocity -= impulse * r.invMassBelow;
 }
 
 void HangingChains::Step(const btVector3& gravity, float step, int passes, float errorReduction) {
@@ -128,24 +157,29 @@ void HangingChains::Step(const btVector3& gravity, float step, int passes, float
     r.velocity += gravity * step;
     r.invMass = r.body->getInvMass();
     r.invMassBelow = r.belowRow < 0 ? 0 : r.below->getInvMass();
-    const btVector3 pivot = r.body->getWorldTransform() * *r.pivotInBody;
-    const btVector3 pivotBelow = r.below->getWorldTransform() * *r.pivotInBelow;
+    const btTransform& pose = r.body->getWorldTransform();
+    const btTransform& below = r.below->getWorldTransform();
+    const btVector3 pivot = pose * *r.pivotInBody;
+    const btVector3 pivotBelow = below * *r.pivotInBelow;
     r.target = (pivotBelow - pivot) * correction;
+    btVector3 weight = RowWeights(*r.body, pivot - pose.getOrigin());
     if (r.belowRow < 0)
-      r.belowVelocity = r.below->getLinearVelocity() +
-                        r.below->getAngularVelocity().cross(pivotBelow - r.below->getWorldTransform().getOrigin());
+      r.belowVelocity = r.below->getLinearVelocity() + r.below->getAngularVelocity().cross(pivotBelow - below.getOrigin());
+    else
+      weight += RowWeights(*r.below, pivotBelow - below.getOrigin());
+    r.inverseWeight = btVector3(1 / weight.x(), 1 / weight.y(), 1 / weight.z());
   }
-  // Sequential impulses on the pivots, root first: a pivot's three rows are
-  // independent, as neither body turns.
+  // Sequential impulses on the pivots. Neither body turns, so a pivot's rows
+  // along x, y and z are independent, and each axis has an order of its own.
+  // Across and along the track the passes go from the top of the chains
+  // down, the order Bullet's solve came to for the stack: it lags and sways
+  // as it did there. Upright they go from the root up, which holds the
+  // stack's height best.
+  const btVector3 level(1, 0, 1);
+  const btVector3 upright(0, 1, 0);
   for (int pass = 0; pass < passes; ++pass) {
-    for (Row& r : rows_) {
-      const btScalar weight = r.invMass + r.invMassBelow;
-      if (weight <= 0) continue;
-      const btVector3 below = r.belowRow < 0 ? r.belowVelocity : rows_[static_cast<size_t>(r.belowRow)].velocity;
-      const btVector3 impulse = (r.target - (r.velocity - below)) / weight;
-      r.velocity += impulse * r.invMass;
-      if (r.belowRow >= 0) rows_[static_cast<size_t>(r.belowRow)].velocity -= impulse * r.invMassBelow;
-    }
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) Solve(*it, level);
+    for (Row& r : rows_) Solve(r, upright);
   }
   for (Row& r : rows_) {
     btTransform pose = r.body->getWorldTransform();

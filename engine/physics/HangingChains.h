@@ -45,11 +45,14 @@ class HangingChains {
     int belowRow;  // the row of the body below, or -1 when that one is kinematic
     btVector3 velocity;
     btVector3 target;        // the relative speed the pivot's correction asks for
-    btVector3 belowVelocity; // a kinematic body's speed at the pivot
+    btVector3 belowVelocity;  // a kinematic body's speed at the pivot
+    btVector3 inverseWeight;  // of the rows along x, y and z
     btScalar invMass;
     btScalar invMassBelow;
   };
   void Order(RigidBody& body);
+  /// One pass of sequential impulse on the row's pivot, on the axes given by 1s.
+  void Solve(Row& row, const btVector3& axes);
 
   std::vector<Row> rows_;  // each after the row of the body it hangs from
   std::vector<RigidBody*> path_;
