@@ -164,7 +164,8 @@ void HangingChains::Step(const btVector3& gravity, float step, int passes, float
     r.target = (pivotBelow - pivot) * correction;
     btVector3 weight = RowWeights(*r.body, pivot - pose.getOrigin());
     if (r.belowRow < 0)
-      r.belowVelocity = r.below->getLinearVelocity() + r.below->getAngularVelocity().cross(pivotBelow - below.getOrigin());
+      r.belowVelocity =
+          r.below->getLinearVelocity() + r.below->getAngularVelocity().cross(pivotBelow - below.getOrigin());
     else
       weight += RowWeights(*r.below, pivotBelow - below.getOrigin());
     r.inverseWeight = btVector3(1 / weight.x(), 1 / weight.y(), 1 / weight.z());

@@ -44,7 +44,7 @@ class HangingChains {
     const btVector3* pivotInBelow;
     int belowRow;  // the row of the body below, or -1 when that one is kinematic
     btVector3 velocity;
-    btVector3 target;        // the relative speed the pivot's correction asks for
+    btVector3 target;         // the relative speed the pivot's correction asks for
     btVector3 belowVelocity;  // a kinematic body's speed at the pivot
     btVector3 inverseWeight;  // of the rows along x, y and z
     btScalar invMass;
