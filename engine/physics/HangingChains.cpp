@@ -128,24 +128,23 @@ namespace {
 // stack's sway what Bullet made of it: the rows across the track give a bit
 // more than half, the vertical rows all.
 btVector3 RowWeights(const btRigidBody& body, const btVector3& arm) {
-  btVector3 w;
-  for (int axis = 0; axis < 3; ++axis) {
-    btVector3 along(0, 0, 0);
-    along[axis] = 1;
-    const btVector3 turn = arm.cross(along);
-    w[axis] = body.getInvMass() + turn.dot(body.getInvInertiaTensorWorld() * turn);
-  }
-  return w;
+  // turn = arm × axis; its weight turn · (I⁻¹ turn), I⁻¹ being symmetric.
+  const btMatrix3x3& m = body.getInvInertiaTensorWorld();
+  const btScalar x = arm.x(), y = arm.y(), z = arm.z();
+  const btScalar w = body.getInvMass();
+  return {w + m[1][1] * z * z + m[2][2] * y * y - 2 * m[1][2] * y * z,
+          w + m[0][0] * z * z + m[2][2] * x * x - 2 * m[0][2] * x * z,
+          w + m[0][0] * y * y + m[1][1] * x * x - 2 * m[0][1] * x * y};
 }
 
 }  // namespace
 
-void HangingChains::Solve(Row& r, const btVector3& axes) {
+void HangingChains::Solve(Row& r, int axis) {
   Row* below = r.belowRow < 0 ? nullptr : &rows_[static_cast<size_t>(r.belowRow)];
-  const btVector3 relative = r.velocity - (below ? below->velocity : r.belowVelocity);
-  const btVector3 impulse = (r.target - relative) * r.inverseWeight * axes;
-  r.velocity += impulse * r.invMass;
-  if (below) below->velocity -= impulse * r.invMassBelow;
+  const btScalar relative = r.velocity[axis] - (below ? below->velocity[axis] : r.belowVelocity[axis]);
+  const btScalar impulse = (r.target[axis] - relative) * r.inverseWeight[axis];
+  r.velocity[axis] += impulse * r.invMass;
+  if (below) below->velocity[axis] -= impulse * r.invMassBelow;
 }
 
 void HangingChains::Step(const btVector3& gravity, float step, int passes, float errorReduction) {
@@ -176,11 +175,12 @@ void HangingChains::Step(const btVector3& gravity, float step, int passes, float
   // down, the order Bullet's solve came to for the stack: it lags and sways
   // as it did there. Upright they go from the root up, which holds the
   // stack's height best.
-  const btVector3 level(1, 0, 1);
-  const btVector3 upright(0, 1, 0);
   for (int pass = 0; pass < passes; ++pass) {
-    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) Solve(*it, level);
-    for (Row& r : rows_) Solve(r, upright);
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+      Solve(*it, 0);
+      Solve(*it, 2);
+    }
+    for (Row& r : rows_) Solve(r, 1);
   }
   for (Row& r : rows_) {
     btTransform pose = r.body->getWorldTransform();

@@ -51,8 +51,8 @@ class HangingChains {
     btScalar invMassBelow;
   };
   void Order(RigidBody& body);
-  /// One pass of sequential impulse on the row's pivot, on the axes given by 1s.
-  void Solve(Row& row, const btVector3& axes);
+  /// One pass of sequential impulse on the row of the pivot along a world axis (0 x, 1 y, 2 z).
+  void Solve(Row& row, int axis);
 
   std::vector<Row> rows_;  // each after the row of the body it hangs from
   std::vector<RigidBody*> path_;

@@ -56,6 +56,11 @@ GameSession::~GameSession() {
   platform::adsdk::MediationSdk::SetCurrent(nullptr);
 }
 
+void GameSession::FinishForExit() {
+  StopPlatformServices();
+  settings_.reset();
+}
+
 void GameSession::ResetProcessState(const GameSessionOptions& options) {
   engine::Resources::SetRoot(options.assetsDir.empty() ? engine::Resources::DefaultRoot() : options.assetsDir);
   if (options.seed)

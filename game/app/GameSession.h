@@ -78,6 +78,11 @@ class GameSession {
   /// One frame of `dt` seconds. False once the game cannot go on: a template
   /// it needs turned out broken (the error was logged where it was found).
   bool RunFrame(float dt);
+  /// For a process about to end without destructors (std::_Exit): writes what
+  /// must outlive it (the online services stop, writing what they hold; the
+  /// store is closed) and leaves the scene and the singletons to the
+  /// operating system, which frees them at once. Nothing may use the session after.
+  void FinishForExit();
 
   engine::Scene& Scene() { return *scene_; }
   engine::FrameLoop& Loop() { return *loop_; }
