@@ -1,10 +1,10 @@
-#include "engine/physics/HangingChains.h"
+#include "engine/physics/detail/HangingChains.h"
 
 #include <cmath>
 
 #include <glm/glm.hpp>
 
-#include "engine/physics/ConstraintSlot.h"
+#include "engine/physics/detail/ConstraintSlot.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
 
