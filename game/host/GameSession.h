@@ -46,6 +46,8 @@ struct GameSessionOptions {
   /// brick stack's physics and the effects are skipped, and the game plays
   /// exactly the same, much faster.
   bool looksShown = true;
+  /// Balance values over the assets' Data/Tuning.json; empty: none.
+  std::filesystem::path tuningFile;
 };
 
 /// One game from start-up to teardown: the player's binary, the test world and
@@ -101,6 +103,7 @@ class GameSession {
   static void DestroySingletons();
 
  private:
+  bool tuningLoaded_ = true;
   std::unique_ptr<engine::Settings> settings_;
   // Before the scene: the scene's ad views use the SDK until they are gone.
   std::unique_ptr<platform::adsdk::MediationSdk> ads_;
