@@ -151,7 +151,7 @@ TEST(RemoteServices, ASlowServerHoldsUpNoFrameAndTheTableInForceStays) {
     return FetchHandled(log);
   }));
   EXPECT_GT(frames, 20);  // the frame loop went on while the request waited
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "remoteconfig: fetch from " + slow.Url("/config") + " failed"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "remoteconfig: fetch from " + slow.Url("") + " failed"));
   EXPECT_EQ(ReceivedLines(log), 1);
   EXPECT_EQ(PlayProbability(Table(), "interstitial", false), 0.7f);
 }
