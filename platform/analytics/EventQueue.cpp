@@ -76,7 +76,7 @@ bool EventQueue::Open(std::string& error) {
     why = "not a regular file";
   } else {
     // Non-blocking, so that a FIFO put in the file's place meanwhile cannot stall the open either.
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    fd_ = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd_ < 0) {
       error = "cannot write " + file_.string() + ": " + std::strerror(errno);
       return false;
@@ -142,7 +142,7 @@ bool EventQueue::Rewrite(const std::vector<std::string>& lines) {
   }
   // The rename replaced the file; appends must go to the new one.
   ::close(fd_);
-  fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   size_ = lines.size();
   return fd_ >= 0;
 }
@@ -156,8 +156,19 @@ void EventQueue::StoreDropped() {
 bool EventQueue::Append(const nlohmann::json& event) {
   std::lock_guard lock(mutex_);
   if (fd_ < 0) return false;
-  if (!WriteAll(fd_, event.dump() + '\n')) {
-    engine::Log::Error("analytics: cannot append to " + file_.string() + ": " + std::strerror(errno) +
+  // A line torn at the end of the file (a full disk, a power cut) is ended first, so the event
+  // does not join it and go unread with it.
+  struct stat info {};
+  char last = '\n';
+  if (::fstat(fd_, &info) == 0 && info.st_size > 0 && ::pread(fd_, &last, 1, info.st_size - 1) != 1) last = '\n';
+  const std::string line = (last == '\n' ? "" : "\n") + event.dump() + '\n';
+  if (!WriteAll(fd_, line)) {
+    const int error = errno;
+    // Cut off what reached the file of this line.
+    if (info.st_size >= 0 && ::ftruncate(fd_, info.st_size) != 0) {
+      // The next append ends the fragment instead.
+    }
+    engine::Log::Error("analytics: cannot append to " + file_.string() + ": " + std::strerror(error) +
                        "; the event is lost");
     return false;
   }

@@ -32,7 +32,8 @@ class EventQueue {
   /// written or is not a queue file (not a regular file, larger than kLargestFile).
   bool Open(std::string& error);
   bool IsOpen() const;
-  /// `event` must carry a text "id". False (error line) when the line could not be written.
+  /// `event` must carry a text "id". False (error line) when the line could not be written; what
+  /// of it reached the file is cut off, so the next event's line stands whole.
   bool Append(const nlohmann::json& event);
   /// Up to `count` events, oldest first. Lines that are not events (a line torn by a power cut, a
   /// JSON object without a text "id", one nested deeper than events are) are skipped.
