@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -211,4 +212,43 @@ TEST(HostileFiles, ASecondGameOnTheSameDataFolderIsRefused) {
       << second.output;
   first.reset();
   EXPECT_EQ(Slabway("", "--headless --seconds 1 --mute", dir).exitCode, 0);
+}
+
+// A lock file that is there but cannot be locked refuses the game as a held lock does: one
+// line, exit 1, and the data folder untouched. Without a lock there is no telling whether
+// another game is using the folder.
+TEST(HostileFiles, ALockThatCannotBeTakenRefusesTheGame) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& lock)> make;
+    const char* reason;
+  };
+  // As root a mode of 000 stops nothing, so that case runs the game as nobody.
+  const bool root = geteuid() == 0;
+  const std::vector<Case> cases = {
+      {"a link to /dev/null", [](const fs::path& lock) { fs::create_symlink("/dev/null", lock); }, "a symbolic link"},
+      {"a FIFO", [](const fs::path& lock) { mkfifo(lock.c_str(), 0644); }, "not a regular file"},
+      {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }, "not a regular file"},
+      {"mode 000",
+       [](const fs::path& lock) {
+         std::ofstream(lock).put('1');
+         chmod(lock.c_str(), 0);
+       },
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const fs::path lock = dir.Path() / engine::DataFolderLock::kFileName;
+    c.make(lock);
+    const bool asNobody = root && std::string(c.name) == "mode 000";
+    if (asNobody) chmod(dir.Path().c_str(), 0777);
+    const Outcome outcome =
+        Slabway(asNobody ? "HOME=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups" : "",
+                "--headless --seconds 1 --mute", dir);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+    EXPECT_EQ(LinesWith(outcome.output, "slabway: cannot take the lock " + lock.string() + " (" + c.reason + ")"), 1)
+        << outcome.output;
+    EXPECT_FALSE(fs::exists(dir.Path() / "settings.db")) << outcome.output;
+  }
 }
