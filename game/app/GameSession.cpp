@@ -71,8 +71,7 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
   engine::MainThreadDispatcher::DiscardPending();
   engine::Settings::SetCurrent(nullptr);
   platform::adsdk::MediationSdk::SetCurrent(nullptr);
-  platform::adsdk::SetConfiguredSdkKey(options.adSdkKey.empty() ? std::string(platform::adsdk::DevelopmentSdkKey())
-                                                                : options.adSdkKey);
+  platform::adsdk::SetConfiguredSdkKey(options.adSdkKey.value_or(std::string(platform::adsdk::DevelopmentSdkKey())));
   engine::SetDevelopmentBuild(options.developmentBuild);
   Brick::ResetShades();
   engine::StringTable::SetLanguage(engine::StringTable::kFallbackLanguage);

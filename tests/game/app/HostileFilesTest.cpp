@@ -162,8 +162,6 @@ TEST(HostileFiles, DataFolderFilesAreOneLineEachAndTheGamePlaysOn) {
       {"ad network: huge", huge("ad_network.json"), "ad_network.json: larger than 64 KiB"},
       {"ad network: a wrong type", text("ad_network.json", R"({"fill_rate": "all"})"),
        "\"fill_rate\" must be a number"},
-      {"SDK key: a FIFO", fifo("ad_sdk_key"), "ad_sdk_key: not a regular file"},
-      {"SDK key: huge", huge("ad_sdk_key"), "ad_sdk_key: larger than 4 KiB"},
       {"SDK key: not a key", text("ad_sdk_key", "hunter2\n"), "the SDK key must be 86 letters"},
       {"services: malformed", text("services.json", R"({"remote_config_url": 5)"),
        "services.json: not valid JSON (at byte 24)"},
@@ -250,5 +248,52 @@ TEST(HostileFiles, ALockThatCannotBeTakenRefusesTheGame) {
     EXPECT_EQ(LinesWith(outcome.output, "slabway: cannot take the lock " + lock.string() + " (" + c.reason + ")"), 1)
         << outcome.output;
     EXPECT_FALSE(fs::exists(dir.Path() / "settings.db")) << outcome.output;
+  }
+}
+
+// A key file that is there but cannot be read, or holds nothing, is one line naming it, and the
+// SDK indeed gets no key and does not start (no development key in its place); a key of the
+// wrong form is the SDK's own refusal.
+TEST(HostileFiles, AnSdkKeyFileThatCannotBeReadStopsTheSdk) {
+  const auto make = [](std::function<void(const fs::path&)> how) { return how; };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& key)> make;
+    std::string line;  // the line about the file, in part
+  };
+  const bool root = geteuid() == 0;
+  const std::vector<Case> cases = {
+      {"a FIFO", make([](const fs::path& key) { mkfifo(key.c_str(), 0644); }), "ad_sdk_key: not a regular file"},
+      {"a folder", make([](const fs::path& key) { fs::create_directory(key); }), "ad_sdk_key: not a regular file"},
+      {"a link to /dev/zero", make([](const fs::path& key) { fs::create_symlink("/dev/zero", key); }),
+       "ad_sdk_key: not a regular file"},
+      {"huge", make([](const fs::path& key) {
+         std::ofstream(key).put('k');
+         fs::resize_file(key, 1 << 20);
+       }),
+       "ad_sdk_key: larger than 4 KiB"},
+      {"empty", make([](const fs::path& key) { std::ofstream{key}; }), "ad_sdk_key: empty"},
+      {"white space only", make([](const fs::path& key) { std::ofstream(key) << " \n\t\n"; }), "ad_sdk_key: empty"},
+      {"mode 000", make([](const fs::path& key) {
+         std::ofstream(key) << std::string(86, 'k');
+         chmod(key.c_str(), 0);
+       }),
+       "ad_sdk_key: Permission denied"},
+      {"not a key", make([](const fs::path& key) { std::ofstream(key) << "hunter2\n"; }),
+       "the SDK key must be 86 letters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    c.make(dir.Path() / "ad_sdk_key");
+    // As root a mode of 000 stops nothing, so that case runs the game as nobody.
+    const bool asNobody = root && std::string(c.name) == "mode 000";
+    if (asNobody) chmod(dir.Path().c_str(), 0777);
+    const Outcome outcome = Slabway(asNobody ? "HOME=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups" : "",
+                                    "--headless --seconds 4 --mute", dir);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(LinesWith(outcome.output, c.line), 1) << outcome.output;
+    EXPECT_EQ(LinesWith(outcome.output, "; the ad SDK does not start"), 1)
+        << outcome.output;
   }
 }
