@@ -115,6 +115,27 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
          dir.Write("assets/Prefabs/UI/MainUI.json", MainUIWithFont());
        },
        run, 2, "Fonts/Broken.ttf: not a font FreeType can read"},
+      {"the finish at 1e30 metres",
+       [](const auto& dir) {
+         nlohmann::json scene = nlohmann::json::parse(std::ifstream(Assets() / "Prefabs/Scene.json"));
+         scene["children"][1]["transform"]["position"][2] = 1e30;  // CarEnd
+         dir.Write("assets/Prefabs/Scene.json", scene.dump());
+       },
+       run, 2, "Prefabs/Scene.json: /children/1/transform/position: 1e+30 is out of range"},
+      {"a road 2147483648 metres wide",
+       [](const auto& dir) {
+         nlohmann::json scene = nlohmann::json::parse(std::ifstream(Assets() / "Prefabs/Scene.json"));
+         scene["children"][2]["transform"]["scale"][0] = 2147483648LL;  // Road
+         dir.Write("assets/Prefabs/Scene.json", scene.dump());
+       },
+       run, 2, "Prefabs/Scene.json: /children/2/transform/scale: 2147483648 is out of range"},
+      {"a colour channel of 2",
+       [](const auto& dir) {
+         nlohmann::json scene = nlohmann::json::parse(std::ifstream(Assets() / "Prefabs/Scene.json"));
+         scene["children"][2]["components"][0]["color"] = {2, 0, 0};  // the road's mesh
+         dir.Write("assets/Prefabs/Scene.json", scene.dump());
+       },
+       run, 2, "Prefabs/Scene.json: /children/2/components/0/color: 2 is out of range"},
       {"--seconds 1e12", nullptr, "--headless --seconds 1e12", 2, "bad value \"1e12\" for --seconds"},
       {"--at 1e12", nullptr, "--screenshot x.png --at 1e12", 2, "bad value \"1e12\" for --at"},
   };
