@@ -136,6 +136,17 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
          dir.Write("assets/Prefabs/Scene.json", scene.dump());
        },
        run, 2, "Prefabs/Scene.json: /children/2/components/0/color: 2 is out of range"},
+      {"a broken string table", [](const auto& dir) { dir.Write("assets/Data/Strings.json", "{\"strings\": "); }, run,
+       2, "Data/Strings.json: invalid JSON"},
+      {"a string table without strings", [](const auto& dir) { dir.Write("assets/Data/Strings.json", "[]"); }, run, 2,
+       "Data/Strings.json: expected {\"strings\""},
+      {"a broken default font",
+       [](const auto& dir) {
+         dir.Write("assets/Fonts/DejaVuSans.ttf", Head("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 2000));
+       },
+       run, 2, "Fonts/DejaVuSans.ttf: not a font FreeType can read"},
+      {"a broken sprite used twice", [](const auto& dir) { dir.Write("assets/Sprite/Coin.png", "garbage"); }, run, 0,
+       "Sprite/Coin.png: not a decodable PNG (no PNG signature)"},
       {"--seconds 1e12", nullptr, "--headless --seconds 1e12", 2, "bad value \"1e12\" for --seconds"},
       {"--at 1e12", nullptr, "--screenshot x.png --at 1e12", 2, "bad value \"1e12\" for --at"},
   };
@@ -147,6 +158,10 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
     const Outcome outcome = Slabway("", "--assets " + (dir.Path() / "assets").string() + " " + c.args, dir);
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
     EXPECT_EQ(LinesWith(outcome.output, c.line), 1) << outcome.output;
+    // Nothing else names the broken file: no repeat, and no line for each use of it.
+    if (c.damage) {
+      EXPECT_EQ(LinesWith(outcome.output, c.line.substr(0, c.line.find(": "))), 1) << outcome.output;
+    }
     EXPECT_EQ(LinesWith(outcome.output, "alc_cleanup"), 0) << outcome.output;
   }
 }
