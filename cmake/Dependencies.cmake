@@ -14,7 +14,18 @@
 #   OpenSSL (static) only with SLABWAY_PACKAGE_TLS.
 # Imported targets' headers are system headers, so the libraries' own warnings stay out of -Werror.
 
+# slabway_prefix_target(<name> [INCLUDES dirs...] [LIBS libs...] [DEFINES defs...] [LINK options...])
+function(slabway_prefix_target name)
+  cmake_parse_arguments(ARG "" "" "INCLUDES;LIBS;DEFINES;LINK" ${ARGN})
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ARG_INCLUDES}"
+                                           INTERFACE_LINK_LIBRARIES "${ARG_LIBS}"
+                                           INTERFACE_COMPILE_DEFINITIONS "${ARG_DEFINES}"
+                                           INTERFACE_LINK_OPTIONS "${ARG_LINK}")
+endfunction()
+
 set(SLABWAY_PACKAGE_PREFIX "" CACHE PATH "Where tools/package.sh installed the release package's static libraries")
+set(SLABWAY_FUZZ_PREFIX "" CACHE PATH "Where scripts/fuzz.sh built the decoders with coverage and sanitizers")
 if(NOT EMSCRIPTEN AND NOT SLABWAY_PACKAGE_PREFIX)
   find_package(PkgConfig REQUIRED)
   find_package(Threads REQUIRED)
@@ -22,13 +33,25 @@ if(NOT EMSCRIPTEN AND NOT SLABWAY_PACKAGE_PREFIX)
   find_package(nlohmann_json REQUIRED)
   find_package(SQLite3 REQUIRED)
   find_package(glm REQUIRED)
-  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
   pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
   pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
   pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
-  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
-  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+  if(SLABWAY_FUZZ_PREFIX)
+    # The fuzz build: the PNG, Ogg Vorbis and font decoders from source, instrumented as the game is.
+    set(fuzz ${SLABWAY_FUZZ_PREFIX})
+    if(NOT EXISTS "${fuzz}/lib/libfreetype.a")
+      message(FATAL_ERROR "SLABWAY_FUZZ_PREFIX (${fuzz}) holds no decoders: build with scripts/fuzz.sh")
+    endif()
+    slabway_prefix_target(PkgConfig::STB INCLUDES ${fuzz}/include/stb LIBS ${fuzz}/lib/libstb.a)
+    slabway_prefix_target(PkgConfig::VORBISFILE INCLUDES ${fuzz}/include
+                          LIBS ${fuzz}/lib/libvorbisfile.a ${fuzz}/lib/libvorbis.a ${fuzz}/lib/libogg.a m)
+    slabway_prefix_target(PkgConfig::FREETYPE INCLUDES ${fuzz}/include/freetype2 LIBS ${fuzz}/lib/libfreetype.a)
+  else()
+    pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+    pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+    pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+  endif()
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   find_package(OpenSSL REQUIRED)
   return()
@@ -48,16 +71,6 @@ if(NOT EXISTS "${prefix}/lib/libSDL2.a")
 endif()
 set(prefix_include ${prefix}/include)
 set(prefix_lib ${prefix}/lib)
-
-# slabway_prefix_target(<name> [INCLUDES dirs...] [LIBS libs...] [DEFINES defs...] [LINK options...])
-function(slabway_prefix_target name)
-  cmake_parse_arguments(ARG "" "" "INCLUDES;LIBS;DEFINES;LINK" ${ARGN})
-  add_library(${name} INTERFACE IMPORTED GLOBAL)
-  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ARG_INCLUDES}"
-                                           INTERFACE_LINK_LIBRARIES "${ARG_LIBS}"
-                                           INTERFACE_COMPILE_DEFINITIONS "${ARG_DEFINES}"
-                                           INTERFACE_LINK_OPTIONS "${ARG_LINK}")
-endfunction()
 
 if(EMSCRIPTEN)
   slabway_prefix_target(Threads::Threads)
