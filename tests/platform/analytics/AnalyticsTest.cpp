@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -87,7 +89,10 @@ TEST(EventQueue, AFullQueueDropsTheOldestAndCountsThemAcrossReopening) {
   {
     EventQueue queue(dir.Path(), 8);
     ASSERT_TRUE(queue.Open(error)) << error;
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(queue.Append(Event(i)));
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_TRUE(queue.Append(Event(i)));
+      if (queue.Full()) queue.Trim();
+    }
     EXPECT_LE(queue.Size(), 9u);
     const auto oldest = queue.Oldest(100);
     ASSERT_EQ(oldest.size(), queue.Size());
@@ -124,6 +129,38 @@ TEST(EventQueue, ATornLineIsSkippedAndSentEventsAreRemovedByIdWhereverTheyAre) {
 // The file reaches its limit at every byte of an event's line (a full disk), then has room
 // again: the torn part is gone, and every event the queue accepted is read back, the next one
 // included. A file that already ends in a torn line (a power cut) takes the next event whole.
+// Appending never rewrites the file, however full the queue (that is for a background thread),
+// and appends made while another thread removes and trims all stay.
+TEST(EventQueue, AppendsNeverRewriteAndNoneIsLostToARewriteMeanwhile) {
+  TempDir dir;
+  EventQueue queue(dir.Path(), 400);
+  std::string error;
+  ASSERT_TRUE(queue.Open(error)) << error;
+  struct stat before {};
+  ASSERT_EQ(stat(queue.File().c_str(), &before), 0);
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(queue.Append(Event(i)));
+  struct stat after {};
+  ASSERT_EQ(stat(queue.File().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "an append rewrote the file";
+  EXPECT_TRUE(queue.Full());
+
+  std::atomic<bool> done{false};
+  std::thread rewriter([&] {
+    for (int i = 0; !done; ++i) {
+      queue.Remove({Event(i)["id"].get<std::string>()});  // the oldest, one at a time
+      queue.Trim();
+    }
+  });
+  for (int i = 500; i < 2500; ++i) ASSERT_TRUE(queue.Append(Event(i)));
+  done = true;
+  rewriter.join();
+  std::set<std::string> ids;
+  for (const auto& event : queue.Oldest(100000)) ids.insert(event["id"]);
+  // Trim keeps the newest 400 at least; every event logged after the last trim is there.
+  for (int i = 2100; i < 2500; ++i) EXPECT_EQ(ids.count(Event(i)["id"].get<std::string>()), 1u) << i;
+  EXPECT_EQ(ids.size(), queue.Size());
+}
+
 TEST(EventQueue, NoAcceptedEventIsLostToALineTornAtTheEnd) {
   const size_t lineSize = Event(100).dump().size() + 1;
   for (size_t room = 0; room < lineSize; ++room) {
