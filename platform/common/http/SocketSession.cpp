@@ -80,6 +80,13 @@ struct Lookup {
 std::shared_ptr<Lookup> Resolve(const std::string& host, int port, int stopFd, const Deadline& deadline,
                                 std::optional<Failure>& failure) {
   auto lookup = std::make_shared<Lookup>();
+  // An address as written needs no lookup, nor a thread.
+  addrinfo numeric{};
+  numeric.ai_family = AF_UNSPEC;
+  numeric.ai_socktype = SOCK_STREAM;
+  numeric.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &numeric, &lookup->result) == 0) return lookup;
+  lookup->result = nullptr;
   std::thread([lookup, host, service = std::to_string(port)] {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -218,6 +225,9 @@ std::optional<Failure> Channel::StartTls(const std::string& host) {
   ctx_ = SSL_CTX_new(TLS_client_method());
   if (!ctx_) return Failure{TlsError("set-up")};
   SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+  // Many servers close without a TLS goodbye; a body cut short still shows (its length, or JSON
+  // that does not parse).
+  SSL_CTX_set_options(ctx_, SSL_OP_IGNORE_UNEXPECTED_EOF);
   SSL_CTX_set_default_verify_paths(ctx_);  // the system's CAs (or SSL_CERT_FILE)
   SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
   ssl_ = SSL_new(ctx_);
