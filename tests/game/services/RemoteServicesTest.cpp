@@ -314,5 +314,6 @@ TEST(RemoteServices, QuittingDoesNotWaitForARequestInFlight) {
   for (int fd : queued) close(fd);
   ASSERT_NE(lastFrame, std::chrono::steady_clock::time_point{}) << printed;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
-  EXPECT_LT(exited - lastFrame, std::chrono::seconds(1));
+  EXPECT_LT(exited - lastFrame, std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(exited - lastFrame).count() << " ms";
 }

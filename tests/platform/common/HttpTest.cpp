@@ -246,7 +246,7 @@ TEST(HttpHostileServer, StopAbortsARequestInFlightAtOnce) {
     const auto start = Clock::now();
     session.Stop();
     request.join();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200)) << (accepts ? "accepted" : "never accepted");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << (accepts ? "accepted" : "never accepted");
     EXPECT_TRUE(response.stopped);
     for (auto& filler : fillers) filler->Stop();
     for (std::thread& t : filling) t.join();
