@@ -55,6 +55,14 @@ std::string MainUIWithFont() {
   return json;
 }
 
+// As root a mode of 000 stops nothing, so those cases run the game as nobody, when nobody can
+// reach the binary and the assets from where this clone is.
+constexpr const char* kAsNobody = "HOME=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups";
+bool NobodyCanPlay() {
+  const std::string check = "test -x " SLABWAY_BINARY " && test -r " + (Assets() / "Data/Strings.json").string();
+  return Shell(std::string(kAsNobody) + " sh -c '" + check + "'").exitCode == 0;
+}
+
 }  // namespace
 
 // Each damaged file or bad value is one error line naming it, then exit 2 or the feature off;
@@ -255,7 +263,6 @@ TEST(HostileFiles, ALockThatCannotBeTakenRefusesTheGame) {
     std::function<void(const fs::path& lock)> make;
     const char* reason;
   };
-  // As root a mode of 000 stops nothing, so that case runs the game as nobody.
   const bool root = geteuid() == 0;
   const std::vector<Case> cases = {
       {"a link to /dev/null", [](const fs::path& lock) { fs::create_symlink("/dev/null", lock); }, "a symbolic link"},
@@ -274,9 +281,13 @@ TEST(HostileFiles, ALockThatCannotBeTakenRefusesTheGame) {
     const fs::path lock = dir.Path() / engine::DataFolderLock::kFileName;
     c.make(lock);
     const bool asNobody = root && std::string(c.name) == "mode 000";
+    if (asNobody && !NobodyCanPlay()) {
+      std::printf("skipped \"%s\": nobody cannot run the game from this clone\n", c.name);
+      continue;
+    }
     if (asNobody) chmod(dir.Path().c_str(), 0777);
     const Outcome outcome =
-        Slabway(asNobody ? "HOME=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups" : "",
+        Slabway(asNobody ? kAsNobody : "",
                 "--headless --seconds 1 --mute", dir);
     EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
     EXPECT_EQ(LinesWith(outcome.output, "slabway: cannot take the lock " + lock.string() + " (" + c.reason + ")"), 1)
@@ -320,10 +331,13 @@ TEST(HostileFiles, AnSdkKeyFileThatCannotBeReadStopsTheSdk) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir dir;
     c.make(dir.Path() / "ad_sdk_key");
-    // As root a mode of 000 stops nothing, so that case runs the game as nobody.
     const bool asNobody = root && std::string(c.name) == "mode 000";
+    if (asNobody && !NobodyCanPlay()) {
+      std::printf("skipped \"%s\": nobody cannot run the game from this clone\n", c.name);
+      continue;
+    }
     if (asNobody) chmod(dir.Path().c_str(), 0777);
-    const Outcome outcome = Slabway(asNobody ? "HOME=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups" : "",
+    const Outcome outcome = Slabway(asNobody ? kAsNobody : "",
                                     "--headless --seconds 4 --mute", dir);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_EQ(LinesWith(outcome.output, c.line), 1) << outcome.output;
