@@ -34,7 +34,8 @@ struct TextVertex {
   glm::vec2 uv;
   glm::u8vec4 color;
   glm::u8vec4 outlineColor;
-  float outline;  // distance-field units the outline reaches past the glyph's edge
+  float outline;  // distance-field units the outline reaches past the fill's edge
+  float weight;   // distance-field units the fill reaches past the glyph's edge
 };
 
 /// Consecutive vertices of `TextFrame::vertices` that use one font's atlas.

@@ -84,6 +84,10 @@ bool Player::Init() {
   EndFX2 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx2", kFile, true);
   CarAnim = AssetCheck::Find<engine::AnimationPlayer>(*carNode, "", kFile, true);
   DeathFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "DeathFx", kFile, true);
+  SplashMist = AssetCheck::Find<engine::ParticleEffect>(*Car, "SplashMist", kFile, true);
+  JumpTrail = AssetCheck::Find<engine::ParticleEffect>(*Car, "JumpTrail", kFile, true);
+  GateGoodFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "GateGoodFx", kFile, true);
+  GateBadFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "GateBadFx", kFile, true);
 
   // The counter rides over the top of the stack, turned to the camera and drawn over the scene.
   countLabel_ = AssetCheck::Find<CountLabel>(*Car, "Canvas", kFile);
@@ -279,6 +283,10 @@ void Player::OnEndMove() {
   if (Brick* slab = ObjectPool::Instance()->GetBrick()) slab->ToFloored(body.Position());
 }
 
+void Player::GatePassed(bool good) {
+  if (engine::ParticleEffect* fx = good ? GateGoodFx : GateBadFx) fx->Play();
+}
+
 void Player::OnJump() {
   engine::Transform& body = GetTransform();
   const glm::vec3 target = body.Position() + glm::vec3(0, 0, 1) * kJumpAhead + glm::vec3(0, -1, 0) * kJumpDown;
@@ -286,10 +294,12 @@ void Player::OnJump() {
     OnJumpEnd();
   });
   if (CarAnim) CarAnim->Play();
+  if (JumpTrail) JumpTrail->Play();
 }
 
 void Player::StopDG() {
   engine::TweenRunner::Of(GetScene()).Kill(Object());
+  if (JumpTrail) JumpTrail->Stop();
   IsJump = false;
   SceneManger::Instance()->OpenEndUI();
   if (CarAnim) {
@@ -300,6 +310,7 @@ void Player::StopDG() {
 }
 
 void Player::OnJumpEnd() {
+  if (JumpTrail) JumpTrail->Stop();
   const EndSceneItem* tile = SceneManger::Instance()->EndValue();
   engine::Transform& body = GetTransform();
   if (tile && std::abs(body.Position().z - tile->GetTransform().Position().z) < kLandingReach) {
@@ -310,6 +321,7 @@ void Player::OnJumpEnd() {
     return;
   }
   if (DeathFx) DeathFx->Play();
+  if (SplashMist) SplashMist->Play();
   AudioManager::Instance()->Play("落水");
   if (CarAnim) CarAnim->Sample();
   engine::TweenRunner::Of(GetScene())
@@ -331,6 +343,7 @@ void Player::CastBrick() {
   for (const std::vector<Brick*>& column : thrown)
     for (Brick* brick : column) brick->ToCast();
   AudioManager::Instance()->Play("BricksCast");
+  if (JumpTrail) JumpTrail->Stop();
   if (IsJump) {
     engine::TweenRunner::Of(GetScene()).Kill(Object());
     IsJump = false;
