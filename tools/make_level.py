@@ -30,10 +30,8 @@ TILE_COLOURS = ["#3fa7ff", "#35c3e8", "#2fd0b0", "#4fd46a", "#9ad63c",
                 "#e6d23a", "#ffb22e", "#ff8a2a", "#ff5a3c", "#b65cff"]
 
 
-def box(name, position, scale, color, **extra):
-    renderer = {"type": "MeshRenderer", "mesh": "box", "color": color}
-    renderer.update(extra)
-    return {"name": name, "transform": {"position": position, "scale": scale}, "components": [renderer]}
+def box(name, position, scale, color, rotation=None, **extra):
+    return mesh(name, "box", position, scale, color, rotation, **extra)
 
 
 def mesh(name, kind, position, scale, color, rotation=None, **extra):
@@ -83,13 +81,18 @@ def islands(z_from, z_to, water_y, seed):
             pz = z + rng.uniform(-r * 0.2, r * 0.2)
             h = rng.uniform(6, 10)
             out.append(mesh(f"Trunk{k}_{p}", "cylinder", [px, water_y + 1 + h / 2, pz], [0.6, h, 0.6], "#a0703f"))
-            out.append(mesh(f"Crown{k}_{p}", "sphere", [px, water_y + 1.2 + h, pz], [4.2, 2.0, 4.2], "#3fae49"))
+            # Fronds as crossed flat boxes: a handful of triangles where a sphere has hundreds.
+            turn = rng.uniform(0, 90)
+            for f in range(3):
+                out.append(box(f"Frond{k}_{p}_{f}", [px, water_y + 1.1 + h, pz], [5.0, 0.35, 1.3], "#3fae49",
+                               rotation=[rng.uniform(-12, 12), turn + 60 * f, rng.uniform(-10, 10)]))
         # A rock or two nearer the track.
         rx = side * rng.uniform(16, 30)
         rs = rng.uniform(1.5, 3.2)
-        out.append(mesh(f"Rock{k}", "sphere", [rx, water_y + 0.1, z + rng.uniform(-20, 20)], [rs * 1.4, rs, rs * 1.2],
-                        "#8c96a3", receivesShadow=True))
-        z += rng.uniform(45, 75)
+        out.append(mesh(f"Rock{k}", "box", [rx, water_y + 0.1, z + rng.uniform(-20, 20)], [rs * 1.4, rs, rs * 1.2],
+                        "#8c96a3", rotation=[rng.uniform(-20, 20), rng.uniform(0, 90), rng.uniform(10, 35)],
+                        receivesShadow=True))
+        z += rng.uniform(60, 100)
         k += 1
     return out
 
@@ -101,9 +104,7 @@ def main(out):
         {"name": "CarStart", "transform": {"position": [0, 0, 0]}},
         {"name": "CarEnd", "transform": {"position": [0, 0, TRACK_END]}},
         box("Road", [0, -0.3, centre], [2 * HALF_WIDTH, 0.6, length], "#565d69", receivesShadow=True),
-        # Two worn wheel tracks a shade darker, and white edge lines.
-        box("TrackL", [-5, 0.003, centre], [3.2, 0.006, length], "#4e5561"),
-        box("TrackR", [5, 0.003, centre], [3.2, 0.006, length], "#4e5561"),
+        # White edge lines.
         box("EdgeL", [-HALF_WIDTH + 0.6, 0.005, centre], [0.3, 0.01, length], "#f4f1e8"),
         box("EdgeR", [HALF_WIDTH - 0.6, 0.005, centre], [0.3, 0.01, length], "#f4f1e8"),
         # The water reaches from far behind the start to the finish; the
@@ -130,7 +131,7 @@ def main(out):
     dashes = [box(f"Dash{k}", [0, 0.005, z + 3], [0.35, 0.01, 6], "#f4f1e8")
               for k, z in enumerate(range(int(TRACK_START), int(TRACK_END), 12))]
     children.append({"name": "Lane", "children": dashes})
-    children.append({"name": "Lamps", "children": lamps(TRACK_START + 10, TRACK_END - 20, 36, 0.3)})
+    children.append({"name": "Lamps", "children": lamps(TRACK_START + 10, TRACK_END - 20, 48, 0.3)})
     children.append({"name": "Islands", "children": islands(TRACK_START, TRACK_END + 200, -1.4, 7)})
 
     piers = []

@@ -189,7 +189,6 @@ void GlBackend::Draw(const RenderFrame& frame, int width, int height, std::span<
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (frame.hasCamera && frame.sky) DrawSky(frame);
   if (frame.hasCamera) DrawScene(frame, layers);
   for (RenderLayer* layer : layers) layer->DrawOverlay(frame, dialect_);
   glDepthMask(GL_TRUE);
@@ -232,12 +231,13 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
   glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
   glUniform1i(meshUniforms_.texture, 0);
   glActiveTexture(GL_TEXTURE0);
-  bool shadowsDrawn = frame.shadows.empty();
+  bool shadowsDrawn = false;
   for (size_t i = 0; i < frame.drawOrder.size(); ++i) {
     const MeshBatch& batch = frame.batches[static_cast<size_t>(frame.drawOrder[i])];
     const GpuMesh& mesh = meshes_[static_cast<size_t>(batch.mesh)];
-    // Shadows lie on the opaque world and under everything see-through.
+    // The sky fills what the opaque world left; shadows lie on that world and under everything see-through.
     if (batch.transparent && !shadowsDrawn) {
+      if (frame.sky) DrawSky(frame);
       DrawShadows(frame, viewProjection);
       shadowsDrawn = true;
       mesh_.Use();
@@ -265,7 +265,10 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
                             static_cast<GLsizei>(batch.instances.size()));
     if (batch.surface == Surface::Water) mesh_.Use();
   }
-  if (!shadowsDrawn) DrawShadows(frame, viewProjection);
+  if (!shadowsDrawn) {
+    if (frame.sky) DrawSky(frame);
+    DrawShadows(frame, viewProjection);
+  }
   glBindVertexArray(0);
 
   const FogUniforms fog{frame.cameraPosition, frame.fog, frame.fogColor};
@@ -300,7 +303,7 @@ void GlBackend::DrawSky(const RenderFrame& frame) {
   glUniform3fv(skyUniforms_.zenith, 1, glm::value_ptr(glm::vec3(frame.clearColor)));
   glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(frame.fogColor));
   glUniform3fv(skyUniforms_.sunDirection, 1, glm::value_ptr(frame.lightDirection));
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, behind everything drawn: only the pixels nothing covers.
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
@@ -327,6 +330,7 @@ void GlBackend::UseWater(const RenderFrame& frame, const glm::mat4& viewProjecti
 }
 
 void GlBackend::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProjection) {
+  if (frame.shadows.empty()) return;
   const size_t bytes = frame.shadows.size() * sizeof(MeshInstance);
   Upload(shadowBuffer_, shadowCapacity_, frame.shadows.data(), bytes, 0);
   shadow_.Use();

@@ -260,9 +260,14 @@ void Renderer::AddMeshes(const glm::vec3& forward) {
     if (b.transparent)
       std::sort(b.instances.begin(), b.instances.end(),
                 [&](const MeshInstance& a, const MeshInstance& c) { return depth(a) > depth(c); });
-    else
+    else if (b.surface == Surface::Plain)
       frame_.drawOrder.push_back(static_cast<int>(i));
   }
+  // Water last of the opaque: its costly pixels are shaded only where nothing stands over them.
+  for (size_t i = 0; i < frame_.batches.size(); ++i)
+    if (!frame_.batches[i].transparent && frame_.batches[i].surface != Surface::Plain &&
+        !frame_.batches[i].instances.empty())
+      frame_.drawOrder.push_back(static_cast<int>(i));
   const size_t opaque = frame_.drawOrder.size();
   for (size_t i = 0; i < frame_.batches.size(); ++i)
     if (frame_.batches[i].transparent && !frame_.batches[i].instances.empty())

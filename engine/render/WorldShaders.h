@@ -40,7 +40,7 @@ void main() {
 
 // Water: moving ripples in the normal, the sky's colour at grazing angles, the
 // sun's highlight, and foam along every rectangle standing in it.
-inline constexpr int kMaxFoamRects = 12;
+inline constexpr int kMaxFoamRects = 8;
 
 inline constexpr const char* kWaterFragment = R"(
 in vec3 vWorld;
@@ -55,7 +55,7 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uSkyColor;
 uniform int uFoamCount;
-uniform vec4 uFoam[12];  // min x, min z, max x, max z
+uniform vec4 uFoam[8];  // min x, min z, max x, max z
 out vec4 fragColor;
 
 vec2 Wave(vec2 p, vec2 dir, float wavelength, float speed, float height) {
@@ -66,7 +66,7 @@ vec2 Wave(vec2 p, vec2 dir, float wavelength, float speed, float height) {
 
 float Foam(vec2 p) {
   float nearest = 1e6;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 8; ++i) {
     if (i >= uFoamCount) break;
     vec4 r = uFoam[i];
     vec2 c = 0.5 * (r.xy + r.zw);
@@ -82,20 +82,23 @@ float Foam(vec2 p) {
 
 void main() {
   vec2 p = vWorld.xz;
-  vec2 slope = Wave(p, vec2(0.8, 0.6), 9.0, 1.6, 0.10) + Wave(p, vec2(-0.6, 0.8), 5.3, 1.2, 0.06) +
-               Wave(p, vec2(0.2, -0.98), 2.9, 0.9, 0.025) + Wave(p, vec2(-0.95, -0.3), 1.7, 0.7, 0.012);
+  vec2 slope = Wave(p, vec2(0.8, 0.6), 7.0, 1.4, 0.08) + Wave(p, vec2(-0.55, 0.83), 2.9, 0.9, 0.03);
   vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
   vec3 toEye = normalize(uCameraPosition - vWorld);
-  float facing = max(dot(n, toEye), 0.0);
-  float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+  float grazing = 1.0 - max(dot(n, toEye), 0.0);
+  float fresnel = grazing * grazing * grazing;
   vec3 body = vColor.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0));
-  vec3 rgb = mix(body, uSkyColor, clamp(fresnel, 0.0, 0.65));
-  vec3 h = normalize(toEye - uLightDirection);
-  rgb += uLightColor * pow(max(dot(n, h), 0.0), 180.0) * 1.6;
-  // Crests catch a little light of their own.
-  rgb += vec3(0.06, 0.09, 0.1) * smoothstep(0.05, 0.25, length(slope));
-  rgb = mix(rgb, vec3(0.96, 0.99, 1.0), 0.85 * Foam(p));
-  fragColor = vec4(mix(rgb, uFogColor, FogAmount(vWorld)), 1.0);
+  vec3 rgb = mix(body, uSkyColor, min(fresnel, 0.65));
+  // The sun's glint, and crests catching a little light of their own.
+  float glint = max(dot(reflect(-toEye, n), -uLightDirection), 0.0);
+  glint *= glint;
+  glint *= glint;
+  glint *= glint;
+  rgb += uLightColor * (glint * glint * 0.9) + vec3(0.06, 0.09, 0.1) * smoothstep(0.05, 0.2, abs(slope.x + slope.y));
+  float fog = FogAmount(vWorld);
+  // Foam is too small to see far off: far water skips it.
+  if (distance(vWorld, uCameraPosition) < 200.0) rgb = mix(rgb, vec3(0.96, 0.99, 1.0), 0.85 * Foam(p));
+  fragColor = vec4(mix(rgb, uFogColor, fog), 1.0);
 }
 )";
 
