@@ -6,6 +6,8 @@
 
 namespace platform::adsdk {
 
+class LocalAdNetwork;
+
 /// What the SDK hands its ready handlers; the game reads nothing of it.
 struct SdkConfiguration {
   std::string countryCode;
@@ -66,7 +68,12 @@ class MediationSdk {
 
   virtual void ShowMediationDebugger() = 0;
 
-  /// The SDK in use. Not owned; set once at start-up (tests set their own).
+  /// The network when it is one whose ads the game draws with its own UI (the
+  /// local network); null for an SDK that draws its own.
+  virtual LocalAdNetwork* GameDrawnNetwork() { return nullptr; }
+
+  /// The SDK installed with SetCurrent (the session installs one; tests may set their
+  /// own); throws std::logic_error when none is. Not owned; null uninstalls it.
   static MediationSdk& Current();
   static void SetCurrent(MediationSdk* sdk);
   static bool HasCurrent();
