@@ -82,7 +82,10 @@ float Foam(vec2 p) {
 
 void main() {
   vec2 p = vWorld.xz;
-  vec2 slope = Wave(p, vec2(0.8, 0.6), 7.0, 1.4, 0.08) + Wave(p, vec2(-0.55, 0.83), 2.9, 0.9, 0.03);
+  float far = distance(vWorld, uCameraPosition);
+  // Ripples smaller than a pixel far off would shimmer in bands: they calm down with distance.
+  vec2 slope = (Wave(p, vec2(0.8, 0.6), 7.0, 1.4, 0.08) + Wave(p, vec2(-0.55, 0.83), 2.9, 0.9, 0.03)) *
+               (1.0 - 0.85 * smoothstep(40.0, 200.0, far));
   vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
   vec3 toEye = normalize(uCameraPosition - vWorld);
   float grazing = 1.0 - max(dot(n, toEye), 0.0);
@@ -97,7 +100,7 @@ void main() {
   rgb += uLightColor * (glint * glint * 0.9) + vec3(0.06, 0.09, 0.1) * smoothstep(0.05, 0.2, abs(slope.x + slope.y));
   float fog = FogAmount(vWorld);
   // Foam is too small to see far off: far water skips it.
-  if (distance(vWorld, uCameraPosition) < 200.0) rgb = mix(rgb, vec3(0.96, 0.99, 1.0), 0.85 * Foam(p));
+  if (far < 200.0) rgb = mix(rgb, vec3(0.96, 0.99, 1.0), 0.85 * Foam(p));
   fragColor = vec4(mix(rgb, uFogColor, fog), 1.0);
 }
 )";
