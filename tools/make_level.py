@@ -206,7 +206,7 @@ def tile(n):
         mesh("Mark", "cylinder", [0, top + 0.04, 0], [10, 0.04, 10], colour),
         # The multiplier, painted on the pad and on a high sign over it (high enough to stay
         # out of the way of the view of a car standing at the pad's entrance or on the mark).
-        text("Number", [0, top + 0.06, -PAD_BACK + 18], [90, 0, 0], label, 16, "#ffffff"),
+        text("Number", [0, top + 0.06, -PAD_BACK + 18], [90, 0, 0], label, 12 if jackpot else 16, "#ffffff"),
         box("SignPostL", [-10.5, top + 10.5, SIGN_Z], [0.8, 21, 0.8], trim if jackpot else "#e8ecf2"),
         box("SignPostR", [10.5, top + 10.5, SIGN_Z], [0.8, 21, 0.8], trim if jackpot else "#e8ecf2"),
         box("SignBoard", [0, top + 18, SIGN_Z], [20, 6, 0.6], colour, bevel=0.35),

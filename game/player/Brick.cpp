@@ -75,6 +75,7 @@ void Brick::Update() {
 
 void Brick::Recycle() {
   IsJoint = false;
+  if (auto* mesh = Object().GetComponent<engine::MeshRenderer>()) mesh->castsShadow = false;
   MainRigidbody->SetKinematic(true);
   MainRigidbody->SetVelocity(glm::vec3(0.0f));
   if (MainFixedJoint) MainFixedJoint->SetConnectedBody(nullptr);
@@ -118,6 +119,8 @@ void Brick::DropSlab() {
 
 void Brick::ToCast() {
   IsJoint = false;
+  // A thrown brick lays its own shadow; a stacked one shares the car's.
+  if (auto* mesh = Object().GetComponent<engine::MeshRenderer>()) mesh->castsShadow = true;
   // Unseen, the thrown bricks stay where they are; the throw's draws still happen.
   if (engine::LooksShown()) MainRigidbody->SetKinematic(false);
   if (MainFixedJoint) {
