@@ -735,22 +735,25 @@ Canvas Panel() {
   return c;
 }
 
-// Tinted by the game per gate: white face and grey rim become light and darker shades of the tint.
+// Tinted by the game per gate: a light rim round a deep face, so the tint shows saturated and
+// white digits stand well out of it; a dark edge sets the board off from the water behind it.
 Canvas Board() {
   Canvas c(512, 256);
-  const Sdf board = RoundRect(10, 10, 502, 246, 44);
-  Fill(c, board, Hex(0x9A9A9A));
-  const Sdf face = Grow(board, -14);
-  Fill(c, face, Vertical(24, Hex(0xFFFFFF, 0.92f), 232, Hex(0xE6E6E6, 0.92f)));
-  Gloss(c, face, 6, 28, 110, 0.5f);
-  Fill(c, Subtract(Grow(board, -5), Grow(board, -9)), Hex(0xCFCFCF));
+  const Sdf board = RoundRect(8, 8, 504, 248, 44);
+  Shadow(c, board, 0, 4, 6, {0, 0, 0, 0.35f});
+  Fill(c, board, Hex(0x2A2A2A));
+  Fill(c, Grow(board, -5), Hex(0xFFFFFF));
+  const Sdf face = Grow(board, -20);
+  Fill(c, face, Vertical(28, Hex(0x8C8C8C), 228, Hex(0x767676)));
+  Gloss(c, face, 6, 32, 100, 0.12f);
   return c;
 }
 
+// The divide sign in the gates' digit style: white with the same dark outline.
 Canvas DivideSign() {
   Canvas c(128, 128);
-  const Sdf sign = Union(Capsule(22, 64, 106, 64, 10), Union(Circle(64, 30, 13), Circle(64, 98, 13)));
-  Shadow(c, sign, 0, 3, 4, {0, 0, 0, 0.3f});
+  const Sdf sign = Union(Capsule(20, 64, 108, 64, 11), Union(Circle(64, 28, 14), Circle(64, 100, 14)));
+  Fill(c, Grow(sign, 7), Hex(0x0B1626));
   Fill(c, sign, {1, 1, 1, 1});
   return c;
 }

@@ -84,6 +84,10 @@ bool Player::Init() {
   EndFX2 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx2", kFile, true);
   CarAnim = AssetCheck::Find<engine::AnimationPlayer>(*carNode, "", kFile, true);
   DeathFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "DeathFx", kFile, true);
+  SplashMist = AssetCheck::Find<engine::ParticleEffect>(*Car, "SplashMist", kFile, true);
+  JumpTrail = AssetCheck::Find<engine::ParticleEffect>(*Car, "JumpTrail", kFile, true);
+  GateGoodFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "GateGoodFx", kFile, true);
+  GateBadFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "GateBadFx", kFile, true);
 
   // The counter rides over the top of the stack, turned to the camera and drawn over the scene.
   countLabel_ = AssetCheck::Find<CountLabel>(*Car, "Canvas", kFile);
@@ -284,6 +288,10 @@ void Player::OnEndMove() {
   if (Brick* slab = ObjectPool::Instance()->GetBrick()) slab->ToFloored(body.Position());
 }
 
+void Player::GatePassed(bool good) {
+  if (engine::ParticleEffect* fx = good ? GateGoodFx : GateBadFx) fx->Play();
+}
+
 void Player::OnJump() {
   engine::Transform& body = GetTransform();
   const glm::vec3 target = body.Position() + glm::vec3(0, 0, 1) * kJumpAhead + glm::vec3(0, -1, 0) * kJumpDown;
@@ -291,10 +299,12 @@ void Player::OnJump() {
     OnJumpEnd();
   });
   if (CarAnim) CarAnim->Play();
+  if (JumpTrail) JumpTrail->Play();
 }
 
 void Player::StopDG() {
   engine::TweenRunner::Of(GetScene()).Kill(Object());
+  if (JumpTrail) JumpTrail->Stop();
   IsJump = false;
   SceneManger::Instance()->OpenEndUI();
   if (CarAnim) {
@@ -305,6 +315,7 @@ void Player::StopDG() {
 }
 
 void Player::OnJumpEnd() {
+  if (JumpTrail) JumpTrail->Stop();
   const EndSceneItem* tile = SceneManger::Instance()->EndValue();
   engine::Transform& body = GetTransform();
   if (tile && std::abs(body.Position().z - tile->GetTransform().Position().z) < kLandingReach) {
@@ -316,6 +327,7 @@ void Player::OnJumpEnd() {
   }
   if (DeathFx) DeathFx->Play();
   if (countLabel_) countLabel_->Leave();
+  if (SplashMist) SplashMist->Play();
   AudioManager::Instance()->Play("落水");
   if (CarAnim) CarAnim->Sample();
   engine::TweenRunner::Of(GetScene())
@@ -340,6 +352,7 @@ void Player::CastBrick() {
   AudioManager::Instance()->Play("BricksCast");
   // The count runs down as the bricks fly, instead of standing still over an emptying car.
   if (countLabel_) countLabel_->DrainOver(BrickSum, kCastToEnd * 0.5f);
+  if (JumpTrail) JumpTrail->Stop();
   if (IsJump) {
     engine::TweenRunner::Of(GetScene()).Kill(Object());
     IsJump = false;
