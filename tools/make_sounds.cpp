@@ -408,6 +408,142 @@ Buffer BricksCast() {
   return FinishOneShot(out);
 }
 
+// Button tap: a small wooden tick with a soft pitched knock under it, short enough for quick menu taps.
+Buffer Tap() {
+  Buffer out = Silence(0.09);
+  Rng rng(71);
+  Play(out,
+       NoiseBurst{.start = 0.0,
+                  .length = 0.03,
+                  .cutoff = Constant(3200.0),
+                  .q = 2.0,
+                  .envelope = {.attack = 0.0005, .decay = 0.004, .release = 0.01},
+                  .gain = 1.2},
+       rng);
+  Play(out, Note{.start = 0.0,
+                 .length = 0.08,
+                 .frequency = Glide(1250.0, 900.0, 0.03),
+                 .partials = {{1.0, 1.0}, {2.7, 0.3, 3.0}},
+                 .envelope = {.attack = 0.001, .decay = 0.018, .release = 0.02},
+                 .gain = 0.6});
+  return FinishOneShot(out);
+}
+
+// A floating number popping up: a round bubble "pip" that bends upwards.
+Buffer NumberPop() {
+  Buffer out = Silence(0.14);
+  Play(out, Note{.start = 0.0,
+                 .length = 0.13,
+                 .frequency = Glide(700.0, 1400.0, 0.06),
+                 .partials = SoftPartials(),
+                 .envelope = {.attack = 0.003, .decay = 0.04, .release = 0.04},
+                 .gain = 0.8});
+  return FinishOneShot(out);
+}
+
+// The car leaving the bridge: a whoosh of air that rises with the take-off and thins out as it flies.
+Buffer JumpWhoosh() {
+  Buffer out = Silence(0.7);
+  Rng rng(73);
+  Play(out,
+       NoiseBurst{.start = 0.0,
+                  .length = 0.68,
+                  .cutoff = [](double t) { return 500.0 + 2400.0 * std::sin(std::numbers::pi * std::min(t / 0.5, 1.0)); },
+                  .q = 1.1,
+                  .envelope = {.attack = 0.12, .decay = 0.0, .release = 0.45},
+                  .gain = 1.3},
+       rng);
+  Play(out, Note{.start = 0.0,
+                 .length = 0.35,
+                 .frequency = Glide(220.0, 520.0, 0.3),
+                 .partials = SoftPartials(),
+                 .envelope = {.attack = 0.02, .decay = 0.12, .release = 0.1},
+                 .gain = 0.25});
+  return FinishOneShot(out);
+}
+
+// The tenth tile: a quick run of bells up two octaves into a bright held chord, the slot machine paying out.
+Buffer Jackpot() {
+  constexpr double kLength = 1.4;
+  Buffer out = Silence(kLength);
+  const int run[] = {72, 76, 79, 84, 88, 91, 96};  // C major, C5 to C7
+  for (int i = 0; i < 7; ++i) {
+    const double start = 0.045 * i;
+    Play(out, Note{.start = start,
+                   .length = 0.3,
+                   .frequency = Constant(MidiToHz(run[i])),
+                   .partials = BellPartials(),
+                   .envelope = {.attack = 0.002, .decay = 0.08, .release = 0.06},
+                   .gain = 0.22});
+  }
+  for (int note : {84, 88, 91, 96}) {
+    Play(out, Note{.start = 0.32,
+                   .length = kLength - 0.32,
+                   .frequency = Constant(MidiToHz(note)),
+                   .partials = BellPartials(),
+                   .envelope = {.attack = 0.003, .decay = 0.35, .release = 0.3},
+                   .gain = 0.2,
+                   .vibratoDepth = 0.004,
+                   .vibratoRate = 7.0,
+                   .vibratoDelay = 0.1});
+  }
+  return FinishOneShot(out);
+}
+
+// One step of coins counting up: a tiny bright coin tick; it repeats quickly, so it is short and soft.
+Buffer CoinTick() {
+  Buffer out = Silence(0.08);
+  Play(out, Note{.start = 0.0,
+                 .length = 0.075,
+                 .frequency = Constant(MidiToHz(100)),
+                 .partials = BellPartials(),
+                 .envelope = {.attack = 0.001, .decay = 0.02, .release = 0.02},
+                 .gain = 0.8});
+  return FinishOneShot(out);
+}
+
+// Coins flying into the purse: a shower of small coin clinks that lands on one bright ring.
+Buffer CoinsIn() {
+  constexpr double kLength = 0.8;
+  Buffer out = Silence(kLength);
+  Rng rng(79);
+  double t = 0.0;
+  for (int i = 0; i < 9; ++i) {
+    Play(out, Note{.start = t,
+                   .length = 0.12,
+                   .frequency = Constant(MidiToHz(93 + static_cast<int>(rng.Range(0.0, 8.0)))),
+                   .partials = BellPartials(),
+                   .envelope = {.attack = 0.001, .decay = 0.03, .release = 0.03},
+                   .gain = 0.25 + 0.03 * i});
+    t += rng.Range(0.025, 0.05);
+  }
+  Play(out, Note{.start = t,
+                 .length = kLength - t,
+                 .frequency = Constant(MidiToHz(96)),
+                 .partials = BellPartials(),
+                 .envelope = {.attack = 0.002, .decay = 0.15, .release = 0.12},
+                 .gain = 0.5});
+  return FinishOneShot(out);
+}
+
+// The continue offer: a hopeful question, two soft notes up a fourth with a little shimmer on the second.
+Buffer ContinueOffer() {
+  Buffer out = Silence(0.6);
+  const std::tuple<double, int, double> steps[] = {{0.0, 72, 0.2}, {0.14, 77, 0.46}};  // C5, then F5
+  for (auto [start, note, length] : steps) {
+    const double f = MidiToHz(note);
+    Play(out, Note{.start = start,
+                   .length = length,
+                   .frequency = Glide(f * 0.98, f, 0.03),
+                   .partials = SoftPartials(),
+                   .envelope = {.attack = 0.006, .decay = 0.18, .release = 0.08},
+                   .gain = 0.8,
+                   .vibratoDepth = 0.006,
+                   .vibratoDelay = 0.1});
+  }
+  return FinishOneShot(out);
+}
+
 // Brassy: many harmonics falling off gently.
 std::vector<Partial> BrassPartials() {
   std::vector<Partial> partials;
@@ -561,7 +697,17 @@ struct SoundEntry {
   double volumeVariance;
   double pitchVariance;
   bool loop;
+  double retrigger = 0.0;  // seconds: a replay sooner than this joins the one ringing
+  int pitchClimb = 0;      // semitones a quick run of replays climbs
 };
+
+// The table's keys for a sound that repeats quickly; none for one that always restarts.
+std::string Repeats(const SoundEntry& s) {
+  if (s.retrigger <= 0.0 && s.pitchClimb == 0) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, ", \"retrigger\": %.2f, \"pitchClimb\": %d", s.retrigger, s.pitchClimb);
+  return text;
+}
 
 }  // namespace
 
@@ -574,14 +720,27 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(assets / "Sounds");
   std::filesystem::create_directories(assets / "Data");
 
-  // Volumes even out the loudest moment of each clip (about -15 dB after the volume), except the slab thump, which
-  // repeats quickly and sits lower, and the tune, which stays well under everything. The tunes keep their pitch exact:
-  // a spread would put them out of key.
+  // Volumes even out the loudness of the effects (the loudest 100 ms of each, -18 dBFS after the volume; the sounds
+  // that repeat quickly, taps, slabs, numbers and the counting tick, sit 3 dB lower) and keep the tune (its whole-loop
+  // level) 10 dB under them, with room for the busiest moment's sounds all at once under -1 dBFS. The tune keeps
+  // its pitch exact: a spread would put it out of key. The slab climbs a semitone a slab, heard at most 12 times a
+  // second however fast the bridge is laid.
   const SoundEntry sounds[] = {
-      {"购买", Purchase, 0.8, 0.1, 0.06, false},  {"True", Positive, 0.65, 0.1, 0.1, false},
-      {"False", Negative, 0.5, 0.1, 0.08, false}, {"铺设", Lay, 0.45, 0.2, 0.15, false},
-      {"落水", Splash, 0.9, 0.1, 0.1, false},     {"BricksCast", BricksCast, 0.9, 0.1, 0.1, false},
-      {"通关", Fanfare, 0.8, 0.0, 0.0, false},    {"BG", Background, 0.35, 0.0, 0.0, true},
+      {"购买", Purchase, 0.59, 0.1, 0.06, false},
+      {"True", Positive, 0.48, 0.1, 0.1, false},
+      {"False", Negative, 0.36, 0.1, 0.08, false},
+      {"铺设", Lay, 0.46, 0.2, 0.15, false, 0.08, 12},
+      {"落水", Splash, 0.64, 0.1, 0.1, false},
+      {"BricksCast", BricksCast, 0.64, 0.1, 0.1, false},
+      {"通关", Fanfare, 0.53, 0.0, 0.0, false},
+      {"BG", Background, 0.41, 0.0, 0.0, true},
+      {"Tap", Tap, 0.77, 0.1, 0.08, false},
+      {"Number", NumberPop, 0.42, 0.1, 0.1, false, 0.06, 7},
+      {"Jump", JumpWhoosh, 0.62, 0.1, 0.08, false},
+      {"Jackpot", Jackpot, 0.76, 0.0, 0.0, false},
+      {"CoinTick", CoinTick, 0.83, 0.1, 0.05, false, 0.05, 12},
+      {"CoinsIn", CoinsIn, 0.63, 0.1, 0.05, false},
+      {"Continue", ContinueOffer, 0.44, 0.05, 0.0, false},
   };
 
   std::string json = "{\n  \"sounds\": [\n";
@@ -594,12 +753,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s: %.2f s\n", path.c_str(), static_cast<double>(buffer.size()) / kRate);
-    char line[256];
+    char line[384];
     std::snprintf(line, sizeof line,
                   "    {\"name\": \"%s\", \"clip\": \"Sounds/%s\", \"volume\": %.2f, \"volumeVariance\": %.2f, "
-                  "\"pitch\": 1.0, \"pitchVariance\": %.2f, \"loop\": %s}%s\n",
+                  "\"pitch\": 1.0, \"pitchVariance\": %.2f, \"loop\": %s%s}%s\n",
                   s.name.c_str(), s.name.c_str(), s.volume, s.volumeVariance, s.pitchVariance,
-                  s.loop ? "true" : "false", i + 1 < std::size(sounds) ? "," : "");
+                  s.loop ? "true" : "false", Repeats(s).c_str(), i + 1 < std::size(sounds) ? "," : "");
     json += line;
   }
   json += "  ]\n}\n";

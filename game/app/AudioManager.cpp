@@ -1,5 +1,8 @@
 #include "game/app/AudioManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/assets/JsonRecord.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
@@ -9,7 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/settings/Settings.h"
+#include "platform/adsdk/MediationSdk.h"
 
 namespace {
 
@@ -28,7 +33,11 @@ std::vector<Sound> ReadSoundTable() {
                          engine::Field("volume", &Sound::volume),
                          engine::Field("volumeVariance", &Sound::volumeVariance), engine::Field("pitch", &Sound::pitch),
                          engine::Field("pitchVariance", &Sound::pitchVariance), engine::Field("loop", &Sound::loop),
-                         engine::Field("mixerGroup", &Sound::mixerGroup));
+                         engine::Field("mixerGroup", &Sound::mixerGroup),
+                         engine::Field("retrigger", &Sound::retrigger), engine::Field("pitchClimb", &Sound::pitchClimb));
+      if (sound.retrigger < 0.0f || sound.pitchClimb < 0 || sound.pitchClimb > 24)
+        throw engine::RecordError("sound \"" + sound.name +
+                                  "\": retrigger must be 0 or more seconds and pitchClimb 0 to 24 semitones");
       table.push_back(std::move(sound));
     }
     return table;
@@ -53,6 +62,15 @@ void AudioManager::InitAudio() {
     sound.source->SetPlayOnStart(false);
     sound.source->SetOutputGroup(mixerGroup);
   }
+  if (platform::adsdk::MediationSdk::HasCurrent()) {
+    auto& sdk = platform::adsdk::MediationSdk::Current();
+    for (platform::adsdk::FullscreenAdEvents* ad : {static_cast<platform::adsdk::FullscreenAdEvents*>(&sdk.Rewarded),
+                                                    &sdk.Interstitial}) {
+      ads_.Add(ad->Displayed, [this](const std::string&) { Duck(true); });
+      ads_.Add(ad->DisplayFailed, [this](const std::string&, int) { Duck(false); });
+      ads_.Add(ad->Hidden, [this](const std::string&) { Duck(false); });
+    }
+  }
 }
 
 Sound* AudioManager::Find(std::string_view name) {
@@ -66,10 +84,32 @@ void AudioManager::Play(std::string_view name) {
   Sound* s = Find(name);
   if (!s) return;
   const float r = engine::Random::Range(-s->volumeVariance / 2.0f, s->volumeVariance / 2.0f);
-  s->source->SetVolume(s->volume * (1.0f + r));
   const float p = engine::Random::Range(-s->pitchVariance / 2.0f, s->pitchVariance / 2.0f);
-  s->source->SetPitch(s->pitch * (1.0f + p));
-  s->source->Play();
+  Start(*s, r, p);
+}
+
+void AudioManager::Cue(std::string_view name) {
+  Sound* s = Find(name);
+  if (!s) return;
+  const float r = OwnSpread(s->volumeVariance);
+  const float p = OwnSpread(s->pitchVariance);
+  Start(*s, r, p);
+}
+
+float AudioManager::OwnSpread(float variance) {
+  if (variance == 0.0f) return 0.0f;
+  return std::uniform_real_distribution<float>(-variance / 2.0f, variance / 2.0f)(spread_);
+}
+
+void AudioManager::Start(Sound& s, float volumeSpread, float pitchSpread) {
+  const double now = engine::Time::SinceStart();
+  const double since = now - s.lastStart;
+  if (s.retrigger > 0.0f && since < s.retrigger && s.source->IsPlaying()) return;
+  s.climbed = since < kClimbGap ? std::min(s.climbed + 1, s.pitchClimb) : 0;
+  s.lastStart = now;
+  s.source->SetVolume(s.volume * (1.0f + volumeSpread));
+  s.source->SetPitch(s.pitch * (1.0f + pitchSpread) * std::exp2(static_cast<float>(s.climbed) / 12.0f));
+  s.source->Play();
 }
 
 void AudioManager::Pause(std::string_view name) {
@@ -81,16 +121,19 @@ void AudioManager::Stop(std::string_view name) {
 }
 
 void AudioManager::SetSound(bool mute) {
-  if (mute)
-    Play("BG");
-  else
-    Pause("BG");
+  if (!mute) return Pause("BG");
+  Sound* bg = Find("BG");
+  if (bg && !bg->source->IsPlaying()) Start(*bg, OwnSpread(bg->volumeVariance), OwnSpread(bg->pitchVariance));
 }
 
 void AudioManager::SetMuted(bool muted) {
   if (!mixerGroup) return;
   mixerGroup->SetMuted(muted);
   if (engine::Settings::HasCurrent()) engine::Settings::Current().SetInt(kMutedKey, muted ? 1 : 0);
+}
+
+void AudioManager::Duck(bool ducked) {
+  if (mixerGroup) mixerGroup->SetVolume(ducked ? kDuckedGain : 1.0f);
 }
 
 bool AudioManager::Muted() const { return mixerGroup && mixerGroup->Muted(); }

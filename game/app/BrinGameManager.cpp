@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SystemLanguage.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsController.h"
@@ -37,6 +38,9 @@ void BrinGameManager::Init() {
   if (auto* local = dynamic_cast<platform::adsdk::LocalAdNetwork*>(&platform::adsdk::MediationSdk::Current()))
     LocalAdScreens::Create(*local);
   AudioManager::Instance()->InitAudio();
+  engine::Button::SetEveryClick([] {
+    if (AudioManager* audio = AudioManager::Instance()) audio->Cue("Tap");
+  });
   ObjectPool::Instance()->InIt();
   SceneManger::Instance()->Init();
 }

@@ -15,6 +15,7 @@
 #include "engine/input/Pointer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/AdsController.h"
 #include "game/app/AssetCheck.h"
@@ -75,6 +76,7 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
                                                                 : options.adSdkKey);
   engine::SetDevelopmentBuild(options.developmentBuild);
   Brick::ResetShades();
+  engine::Button::SetEveryClick(nullptr);
   engine::StringTable::SetLanguage(engine::StringTable::kFallbackLanguage);
   engine::SetLooksShown(options.looksShown);
   if (options.silentAudio && !engine::AudioDevice::IsSilent())

@@ -286,6 +286,7 @@ void Player::OnJump() {
     OnJumpEnd();
   });
   if (CarAnim) CarAnim->Play();
+  AudioManager::Instance()->Cue("Jump");
 }
 
 void Player::StopDG() {
@@ -331,6 +332,7 @@ void Player::CastBrick() {
   for (const std::vector<Brick*>& column : thrown)
     for (Brick* brick : column) brick->ToCast();
   AudioManager::Instance()->Play("BricksCast");
+  AudioManager::Instance()->Cue("Jackpot");
   if (IsJump) {
     engine::TweenRunner::Of(GetScene()).Kill(Object());
     IsJump = false;

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "game/ads/AdsCenter.h"
 #include "game/app/AssetCheck.h"
+#include "game/app/AudioManager.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
@@ -22,6 +23,7 @@ void ContinueUI::Open() {
   // A second stall soon after a continue waits its own full second for the refusal.
   CancelInvoke("NoButTrue");
   Invoke("NoButTrue", 1.0f, [this] { NoButTrue(); });
+  AudioManager::Instance()->Cue("Continue");
   UIBase::Open();
 }
 

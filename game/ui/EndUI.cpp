@@ -10,6 +10,7 @@
 #include "game/ads/AdsCenter.h"
 #include "game/ads/AdsController.h"
 #include "game/app/AssetCheck.h"
+#include "game/app/AudioManager.h"
 #include "game/app/GameTools.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/SceneManger.h"
@@ -82,6 +83,7 @@ void EndUI::Close() {
 void EndUI::OnBut() {
   Close();
   GameTools::SetCoin(Coin);
+  if (Coin > 0) AudioManager::Instance()->Cue("CoinsIn");
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
 }
 
@@ -92,5 +94,6 @@ void EndUI::OnAdsBut() {
 void EndUI::AdsGetCoin() {
   Close();
   GameTools::SetCoin(Coin * kAdMultiple);
+  if (Coin > 0) AudioManager::Instance()->Cue("CoinsIn");
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
 }

@@ -69,6 +69,8 @@ void MainUI::Open() {
   manager->PlayerAddBrick(GameTools::InitialBrickLevel);
   ButUpdata();
   if (SaveNote) SaveNote->SetActive(!engine::Settings::Current().CanSave());
+  // The music starts with the first main screen and runs on through the runs.
+  AudioManager::Instance()->SetSound(true);
   UIBase::Open();
 }
 
