@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/audio/OpenAlVoice.h"
@@ -27,6 +28,10 @@ Output& State() {
   static Output* output = new Output;
   return *output;
 }
+
+// ALC_SOFT_device_clock (OpenAL Soft 1.19 on), declared here: not every OpenAL ships alext.h.
+constexpr ALCenum kDeviceClock = 0x1600;
+using GetInteger64 = void (*)(ALCdevice*, ALCenum, ALCsizei, std::int64_t*);
 
 void ApplyHeard(const Output& o) {
   if (o.context) alListenerf(AL_GAIN, o.heard ? 1.0f : 0.0f);
@@ -106,6 +111,16 @@ void AudioDevice::SetHeard(bool heard) {
   Output& o = State();
   o.heard = heard;
   ApplyHeard(o);
+}
+
+double AudioDevice::PlayedSeconds() {
+  const Output& o = State();
+  if (!o.device || !alcIsExtensionPresent(o.device, "ALC_SOFT_device_clock")) return 0.0;
+  auto getInteger64 = reinterpret_cast<GetInteger64>(alcGetProcAddress(o.device, "alcGetInteger64vSOFT"));
+  if (!getInteger64) return 0.0;
+  std::int64_t nanoseconds = 0;
+  getInteger64(o.device, kDeviceClock, 1, &nanoseconds);
+  return static_cast<double>(nanoseconds) / 1e9;
 }
 
 }  // namespace engine

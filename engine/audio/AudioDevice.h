@@ -31,6 +31,9 @@ class AudioDevice {
   static std::uint32_t Generation();
   /// Set by the AudioListener components: while none is active nothing is heard.
   static void SetHeard(bool heard);
+  /// Seconds of sound the device has sent out since it opened (its own clock, which runs on
+  /// while the game is slow or paused); 0 while silent or when the device cannot tell.
+  static double PlayedSeconds();
 };
 
 }  // namespace engine
