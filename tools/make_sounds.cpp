@@ -446,12 +446,13 @@ Buffer JumpWhoosh() {
   Buffer out = Silence(0.7);
   Rng rng(73);
   Play(out,
-       NoiseBurst{.start = 0.0,
-                  .length = 0.68,
-                  .cutoff = [](double t) { return 500.0 + 2400.0 * std::sin(std::numbers::pi * std::min(t / 0.5, 1.0)); },
-                  .q = 1.1,
-                  .envelope = {.attack = 0.12, .decay = 0.0, .release = 0.45},
-                  .gain = 1.3},
+       NoiseBurst{
+           .start = 0.0,
+           .length = 0.68,
+           .cutoff = [](double t) { return 500.0 + 2400.0 * std::sin(std::numbers::pi * std::min(t / 0.5, 1.0)); },
+           .q = 1.1,
+           .envelope = {.attack = 0.12, .decay = 0.0, .release = 0.45},
+           .gain = 1.3},
        rng);
   Play(out, Note{.start = 0.0,
                  .length = 0.35,

@@ -34,6 +34,9 @@ class AudioDevice {
   /// Seconds of sound the device has sent out since it opened (its own clock, which runs on
   /// while the game is slow or paused); 0 while silent or when the device cannot tell.
   static double PlayedSeconds();
+  /// False while the output waits for the player's first tap (a web page's sound starts
+  /// locked): what starts then would all come out at once, late, when it unlocks. True elsewhere.
+  static bool Unlocked();
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
@@ -33,8 +34,8 @@ std::vector<Sound> ReadSoundTable() {
                          engine::Field("volume", &Sound::volume),
                          engine::Field("volumeVariance", &Sound::volumeVariance), engine::Field("pitch", &Sound::pitch),
                          engine::Field("pitchVariance", &Sound::pitchVariance), engine::Field("loop", &Sound::loop),
-                         engine::Field("mixerGroup", &Sound::mixerGroup),
-                         engine::Field("retrigger", &Sound::retrigger), engine::Field("pitchClimb", &Sound::pitchClimb));
+                         engine::Field("mixerGroup", &Sound::mixerGroup), engine::Field("retrigger", &Sound::retrigger),
+                         engine::Field("pitchClimb", &Sound::pitchClimb));
       if (sound.retrigger < 0.0f || sound.pitchClimb < 0 || sound.pitchClimb > 24)
         throw engine::RecordError("sound \"" + sound.name +
                                   "\": retrigger must be 0 or more seconds and pitchClimb 0 to 24 semitones");
@@ -64,8 +65,8 @@ void AudioManager::InitAudio() {
   }
   if (platform::adsdk::MediationSdk::HasCurrent()) {
     auto& sdk = platform::adsdk::MediationSdk::Current();
-    for (platform::adsdk::FullscreenAdEvents* ad : {static_cast<platform::adsdk::FullscreenAdEvents*>(&sdk.Rewarded),
-                                                    &sdk.Interstitial}) {
+    for (platform::adsdk::FullscreenAdEvents* ad :
+         {static_cast<platform::adsdk::FullscreenAdEvents*>(&sdk.Rewarded), &sdk.Interstitial}) {
       ads_.Add(ad->Displayed, [this](const std::string&) { Duck(true); });
       ads_.Add(ad->DisplayFailed, [this](const std::string&, int) { Duck(false); });
       ads_.Add(ad->Hidden, [this](const std::string&) { Duck(false); });
@@ -85,7 +86,7 @@ void AudioManager::Play(std::string_view name) {
   if (!s) return;
   const float r = engine::Random::Range(-s->volumeVariance / 2.0f, s->volumeVariance / 2.0f);
   const float p = engine::Random::Range(-s->pitchVariance / 2.0f, s->pitchVariance / 2.0f);
-  Start(*s, r, p);
+  StartSound(*s, r, p);
 }
 
 void AudioManager::Cue(std::string_view name) {
@@ -93,7 +94,7 @@ void AudioManager::Cue(std::string_view name) {
   if (!s) return;
   const float r = OwnSpread(s->volumeVariance);
   const float p = OwnSpread(s->pitchVariance);
-  Start(*s, r, p);
+  StartSound(*s, r, p);
 }
 
 float AudioManager::OwnSpread(float variance) {
@@ -101,7 +102,10 @@ float AudioManager::OwnSpread(float variance) {
   return std::uniform_real_distribution<float>(-variance / 2.0f, variance / 2.0f)(spread_);
 }
 
-void AudioManager::Start(Sound& s, float volumeSpread, float pitchSpread) {
+void AudioManager::StartSound(Sound& s, float volumeSpread, float pitchSpread) {
+  // A locked output would play every effect started before the first tap at once; the
+  // music waits for it instead, and so starts with the first tap.
+  if (!s.loop && !engine::AudioDevice::Unlocked()) return;
   const double now = engine::Time::SinceStart();
   const double since = now - s.lastStart;
   if (s.retrigger > 0.0f && since < s.retrigger && s.source->IsPlaying()) return;
@@ -123,7 +127,7 @@ void AudioManager::Stop(std::string_view name) {
 void AudioManager::SetSound(bool mute) {
   if (!mute) return Pause("BG");
   Sound* bg = Find("BG");
-  if (bg && !bg->source->IsPlaying()) Start(*bg, OwnSpread(bg->volumeVariance), OwnSpread(bg->pitchVariance));
+  if (bg && !bg->source->IsPlaying()) StartSound(*bg, OwnSpread(bg->volumeVariance), OwnSpread(bg->pitchVariance));
 }
 
 void AudioManager::SetMuted(bool muted) {

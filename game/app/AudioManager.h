@@ -77,7 +77,7 @@ class AudioManager : public SolvEngine::SingleMono<AudioManager> {
 
  private:
   Sound* Find(std::string_view name);
-  void Start(Sound& sound, float volumeSpread, float pitchSpread);
+  void StartSound(Sound& sound, float volumeSpread, float pitchSpread);
   float OwnSpread(float variance);
 
   std::minstd_rand spread_{0x5EED};

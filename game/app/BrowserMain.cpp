@@ -5,6 +5,7 @@
 // ("?seed=3&autoplay" → --seed 3 --autoplay), put there by the page's script.
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SystemLanguage.h"
@@ -25,6 +27,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/PersistentFolder.h"
+#include "game/app/AudioManager.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameSession.h"
 #include "game/app/GameTools.h"
@@ -91,6 +94,18 @@ void Frame(void* arg) {
     });
   }
   engine::PersistentFolder::Sync();
+}
+
+// A hidden page runs no frames, so the game stands; its sounds hold with it, as a paused game's do.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (!gGame || !gGame->session || gGame->frames == 0 || gGame->stopped) return EM_FALSE;
+  if (AudioManager* audio = AudioManager::Instance(); audio && audio->mixerGroup) {
+    if (event->hidden)
+      audio->mixerGroup->Pause();
+    else
+      audio->mixerGroup->Resume();
+  }
+  return EM_FALSE;
 }
 
 }  // namespace
@@ -161,6 +176,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     return 1;
   }
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
   // 0 frames a second: the browser's own rate (requestAnimationFrame).
   emscripten_set_main_loop_arg(Frame, game, 0, false);
   return 0;

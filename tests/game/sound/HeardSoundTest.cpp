@@ -146,9 +146,11 @@ class HeardSoundTest : public ::testing::Test {
     wavePath = dir.Path() / "heard.wav";
     // Plain 16-bit stereo with nothing between the mix and the file: no limiter to hide a hot mix,
     // no dither to blur silence.
-    dir.Write("alsoft.conf", "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 44100\n"
-                             "sample-type = int16\noutput-limiter = false\ndither = false\n"
-                             "[wave]\nfile = " + wavePath.string() + "\n");
+    dir.Write("alsoft.conf",
+              "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 44100\n"
+              "sample-type = int16\noutput-limiter = false\ndither = false\n"
+              "[wave]\nfile = " +
+                  wavePath.string() + "\n");
     // Read when the process first talks to OpenAL, which is below.
     setenv("ALSOFT_CONF", (dir.Path() / "alsoft.conf").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
