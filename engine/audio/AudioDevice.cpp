@@ -131,6 +131,15 @@ bool AudioDevice::Unlocked() {
 #endif
 }
 
+void AudioDevice::Unlock() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({
+    const context = typeof AL != 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx;
+    if (context && context.state == 'suspended') context.resume();
+  });
+#endif
+}
+
 double AudioDevice::PlayedSeconds() {
 #ifdef __EMSCRIPTEN__
   return 0.0;  // the browser's OpenAL has no extension functions to look up

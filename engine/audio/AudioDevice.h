@@ -37,6 +37,9 @@ class AudioDevice {
   /// False while the output waits for the player's first tap (a web page's sound starts
   /// locked): what starts then would all come out at once, late, when it unlocks. True elsewhere.
   static bool Unlocked();
+  /// Asks a locked output to start; the page lets it only once the player has tapped or pressed
+  /// a key (call it after one). Nothing elsewhere.
+  static void Unlock();
 };
 
 }  // namespace engine

@@ -17,7 +17,9 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SystemLanguage.h"
@@ -79,6 +81,10 @@ void Frame(void* arg) {
   if (game.stopped) return;
   if (!game.session && !Start(game)) return;
   game.window->PollEvents();
+  // The page's sound starts locked; the player's first tap or key lets it play.
+  for (const engine::WindowEvent& e : game.window->Events())
+    if (e.kind == engine::WindowEvent::Kind::PointerReleased || e.kind == engine::WindowEvent::Kind::KeyPressed)
+      if (!engine::AudioDevice::Unlocked()) engine::AudioDevice::Unlock();
   const auto now = Clock::now();
   const float dt = std::min(std::chrono::duration<float>(now - game.last).count(), kLongestFrame);
   game.last = now;
@@ -114,7 +120,8 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
 /// all in the page's storage, the language (the browser's), coins, level,
 /// bricks, the car's steering offset, whether a run is under way, the screens
 /// open and where the play and brick upgrade buttons are (canvas pixels from
-/// the top-left). For the page's own scripts and the browser tests.
+/// the top-left), whether the page's sound has been let play and the music is on. For the page's
+/// own scripts and the browser tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
   static std::string text;
   nlohmann::json state = {{"started", false}};
@@ -138,6 +145,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
       }
     }
     const Player* car = SceneManger::Instance()->Player;
+    bool music = false;
+    for (const Sound& sound : AudioManager::Instance()->sounds)
+      if (sound.name == "BG" && sound.source) music = sound.source->IsPlaying();
     const engine::Transform* model = car ? car->Model() : nullptr;
     state = {{"started", true},
              {"frame", gGame->frames},
@@ -150,6 +160,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
              {"carX", model ? model->Position().x : 0.0f},
              {"running", car && car->IsPlay},
              {"screens", open},
+             {"audioUnlocked", engine::AudioDevice::Unlocked()},
+             {"music", music},
              {"play", play},
              {"brickUpgrade", brickUpgrade}};
   }
