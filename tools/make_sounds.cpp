@@ -589,31 +589,33 @@ Buffer Fanfare() {
   return FinishOneShot(out);
 }
 
-// Background tune: eight bars of I-V-vi-IV / I-V-IV-V in F major at 120 beats a minute, exactly 16 s. Every part is
-// mixed into the buffer modulo its length, so tails of the last bar ring on into the first: the loop has no seam.
+// The tunes' eight bars: I-V-vi-IV / I-V-IV-V in F major, at 120 beats a minute (exactly 16 s).
+constexpr double kBeat = 0.5;
+constexpr int kBars = 8;
+struct Chord {
+  int root;      // MIDI note of the bass
+  int tones[3];  // the triad, around middle C
+};
+constexpr Chord kChords[kBars] = {
+    {41, {65, 69, 72}},  // F
+    {36, {64, 67, 72}},  // C
+    {38, {62, 65, 69}},  // Dm
+    {34, {62, 65, 70}},  // Bb
+    {41, {65, 69, 72}},  // F
+    {36, {64, 67, 72}},  // C
+    {34, {62, 65, 70}},  // Bb
+    {36, {64, 67, 72}},  // C
+};
+
+// Background tune of the menus: the eight bars with a melody over them. Every part is mixed into the buffer modulo its
+// length, so tails of the last bar ring on into the first: the loop has no seam.
 Buffer Background() {
-  constexpr double kBeat = 0.5;
-  constexpr int kBars = 8;
   Buffer out = Silence(kBars * 4 * kBeat);
   Rng rng(67);
 
-  struct Chord {
-    int root;      // MIDI note of the bass
-    int tones[3];  // the triad, around middle C
-  };
-  const Chord chords[kBars] = {
-      {41, {65, 69, 72}},  // F
-      {36, {64, 67, 72}},  // C
-      {38, {62, 65, 69}},  // Dm
-      {34, {62, 65, 70}},  // Bb
-      {41, {65, 69, 72}},  // F
-      {36, {64, 67, 72}},  // C
-      {34, {62, 65, 70}},  // Bb
-      {36, {64, 67, 72}},  // C
-  };
 
   for (int bar = 0; bar < kBars; ++bar) {
-    const Chord& chord = chords[bar];
+    const Chord& chord = kChords[bar];
     const double barStart = bar * 4 * kBeat;
 
     for (int tone : chord.tones) {
@@ -691,6 +693,67 @@ Buffer Background() {
   return out;
 }
 
+// Background tune of the runs: the same eight bars, livelier and without the melody (the run's effects are its tune):
+// a soft kick on every beat, a clap on two and four, eighth-note hats, a pumping bass and a sixteenth-note pluck.
+// Same key and tempo as the menus' tune, so the cross-fade between them stays in tune. Seamless like it.
+Buffer RunBackground() {
+  Buffer out = Silence(kBars * 4 * kBeat);
+  Rng rng(83);
+  for (int bar = 0; bar < kBars; ++bar) {
+    const Chord& chord = kChords[bar];
+    const double barStart = bar * 4 * kBeat;
+    for (int beat = 0; beat < 4; ++beat) {
+      const double at = barStart + beat * kBeat;
+      Play(out,
+           Note{.start = at,
+                .length = 0.22,
+                .frequency = Glide(130.0, 48.0, 0.08),
+                .envelope = {.attack = 0.002, .decay = 0.07, .release = 0.05},
+                .gain = 0.3},
+           true);
+      if (beat % 2 == 1)
+        Play(out,
+             NoiseBurst{.start = at,
+                        .length = 0.16,
+                        .cutoff = Constant(1800.0),
+                        .q = 0.9,
+                        .envelope = {.attack = 0.002, .decay = 0.04, .release = 0.05},
+                        .gain = 0.4},
+             rng, true);
+      for (int half = 0; half < 2; ++half)
+        Play(out,
+             NoiseBurst{.start = at + half * kBeat / 2,
+                        .length = 0.05,
+                        .filter = Biquad::Kind::Highpass,
+                        .cutoff = Constant(7000.0),
+                        .envelope = {.attack = 0.002, .decay = 0.012, .release = 0.02},
+                        .gain = half == 1 ? 0.12 : 0.07},
+             rng, true);
+    }
+    for (int eighth = 0; eighth < 8; ++eighth)
+      Play(out,
+           Note{.start = barStart + eighth * kBeat / 2,
+                .length = 0.22,
+                .frequency = Constant(MidiToHz(chord.root + (eighth % 2 == 1 ? 12 : 0))),
+                .partials = {{1.0, 1.0}, {2.0, 0.35, 1.5}, {3.0, 0.1, 2.0}},
+                .envelope = {.attack = 0.006, .decay = 0.12, .release = 0.06},
+                .gain = 0.22},
+           true);
+    const int ladder[4] = {chord.tones[0] + 12, chord.tones[1] + 12, chord.tones[2] + 12, chord.tones[1] + 12};
+    for (int step = 0; step < 16; ++step)
+      Play(out,
+           Note{.start = barStart + step * kBeat / 4,
+                .length = 0.25,
+                .frequency = Constant(MidiToHz(ladder[step % 4])),
+                .partials = {{1.0, 1.0}, {3.0, 0.1, 3.0}},
+                .envelope = {.attack = 0.002, .decay = 0.07, .release = 0.06},
+                .gain = step % 4 == 0 ? 0.09 : 0.06},
+           true);
+  }
+  Normalise(out, -8.0);
+  return out;
+}
+
 struct SoundEntry {
   std::string name;
   Buffer (*make)();
@@ -735,6 +798,7 @@ int main(int argc, char** argv) {
       {"BricksCast", BricksCast, 0.64, 0.1, 0.1, false},
       {"通关", Fanfare, 0.53, 0.0, 0.0, false},
       {"BG", Background, 0.41, 0.0, 0.0, true},
+      {"BGRun", RunBackground, 0.64, 0.0, 0.0, true},
       {"Tap", Tap, 0.77, 0.1, 0.08, false},
       {"Number", NumberPop, 0.42, 0.1, 0.1, false, 0.06, 7},
       {"Jump", JumpWhoosh, 0.62, 0.1, 0.08, false},

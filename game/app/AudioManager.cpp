@@ -111,7 +111,8 @@ void AudioManager::StartSound(Sound& s, float volumeSpread, float pitchSpread) {
   if (s.retrigger > 0.0f && since < s.retrigger && s.source->IsPlaying()) return;
   s.climbed = since < kClimbGap ? std::min(s.climbed + 1, s.pitchClimb) : 0;
   s.lastStart = now;
-  s.source->SetVolume(s.volume * (1.0f + volumeSpread));
+  s.startVolume = s.volume * (1.0f + volumeSpread);
+  s.source->SetVolume(s.startVolume * s.fade);
   s.source->SetPitch(s.pitch * (1.0f + pitchSpread) * std::exp2(static_cast<float>(s.climbed) / 12.0f));
   s.source->Play();
 }
@@ -125,9 +126,33 @@ void AudioManager::Stop(std::string_view name) {
 }
 
 void AudioManager::SetSound(bool mute) {
-  if (!mute) return Pause("BG");
-  Sound* bg = Find("BG");
-  if (bg && !bg->source->IsPlaying()) StartSound(*bg, OwnSpread(bg->volumeVariance), OwnSpread(bg->pitchVariance));
+  if (mute) return PlayMusic("BG");
+  if (music_ && music_->name != "BG") music_->source->Pause();
+  Pause("BG");
+}
+
+void AudioManager::PlayMusic(std::string_view loop) {
+  Sound* next = Find(loop);
+  if (!next) return;
+  const bool crossing = music_ && music_ != next && music_->source->IsPlaying();
+  if (music_ && music_ != next) music_->fadeTo = 0.0f;
+  music_ = next;
+  next->fadeTo = 1.0f;
+  if (next->source->IsPlaying()) return;
+  // The first music of the game starts as it is; a change of loop fades the new one in.
+  next->fade = crossing ? 0.0f : 1.0f;
+  StartSound(*next, OwnSpread(next->volumeVariance), OwnSpread(next->pitchVariance));
+}
+
+void AudioManager::Update() {
+  const float step = engine::Time::DeltaTime() / kMusicFade;
+  for (Sound& s : sounds) {
+    if (s.fade == s.fadeTo) continue;
+    s.fade = s.fadeTo > s.fade ? std::min(s.fadeTo, s.fade + step) : std::max(s.fadeTo, s.fade - step);
+    s.source->SetVolume(s.startVolume * s.fade);
+    // Faded out, the loop holds its place for the next time it is wanted.
+    if (s.fade == 0.0f) s.source->Pause();
+  }
 }
 
 void AudioManager::SetMuted(bool muted) {

@@ -37,6 +37,10 @@ struct Sound {
   // When this sound was last heard starting (game time), and how far it has climbed since.
   double lastStart = -1.0e9;
   int climbed = 0;
+  // The volume of the last start, spread included, and the music's cross-fade over it (0..1).
+  float startVolume = 0.0f;
+  float fade = 1.0f;
+  float fadeTo = 1.0f;
 };
 
 /// Plays the game's sounds by name, each with a small random spread of volume
@@ -61,8 +65,13 @@ class AudioManager : public SolvEngine::SingleMono<AudioManager> {
   void Pause(std::string_view sound);
   void Stop(std::string_view sound);
   /// True plays "BG" (and leaves it alone while it plays: the music runs on
-  /// from screen to screen), false pauses it.
+  /// from screen to screen), false pauses the music.
   void SetSound(bool mute);
+  /// The loop to hear now ("BG" between runs, "BGRun" in one): the one playing fades out over
+  /// kMusicFade and holds its place, this one fades in, from where it was held or its start.
+  void PlayMusic(std::string_view loop);
+  /// Moves the cross-fades on by the frame's game time.
+  void Update() override;
   /// Silences every sound or lets them be heard again, and remembers the
   /// choice in the stored settings for the next launch.
   void SetMuted(bool muted);
@@ -74,6 +83,7 @@ class AudioManager : public SolvEngine::SingleMono<AudioManager> {
   static constexpr float kDuckedGain = 0.125f;  // -18 dB
   /// Starts further apart than this (seconds) are no longer one run of a climbing sound.
   static constexpr float kClimbGap = 0.5f;
+  static constexpr float kMusicFade = 1.0f;
 
  private:
   Sound* Find(std::string_view name);
@@ -82,4 +92,5 @@ class AudioManager : public SolvEngine::SingleMono<AudioManager> {
 
   std::minstd_rand spread_{0x5EED};
   SdkSubscription ads_;
+  Sound* music_ = nullptr;  // the loop heard now
 };

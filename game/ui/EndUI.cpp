@@ -58,6 +58,8 @@ void EndUI::Open() {
   if (manager->Player && manager->Player->EndFX2) manager->Player->EndFX2->Stop();
   Object().SetActive(true);
   UIBase::Open();
+  // The run is over: back to the calmer tune of the menus.
+  AudioManager::Instance()->SetSound(true);
   const EndSceneItem* tile = manager->EndValue();
   Coin = tile ? Reward(tile->Value, GameTools::GetCoinMultiple) : 0;
   SetText(ButText, std::to_string(Coin));

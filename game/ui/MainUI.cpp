@@ -76,6 +76,7 @@ void MainUI::Open() {
 
 void MainUI::Close() {
   UIBase::Close();
+  AudioManager::Instance()->PlayMusic("BGRun");
   SceneManger::Instance()->Show();
   Object().SetActive(false);
 }

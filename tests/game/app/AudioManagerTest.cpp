@@ -34,8 +34,8 @@ class AudioManagerTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AudioManagerTest, EveryNameTheGamePlaysIsInTheTableWithAClip) {
-  for (const char* name : {"购买", "True", "False", "铺设", "落水", "BricksCast", "通关", "BG", "Tap", "Number", "Jump",
-                           "Jackpot", "CoinTick", "CoinsIn", "Continue"}) {
+  for (const char* name : {"购买", "True", "False", "铺设", "落水", "BricksCast", "通关", "BG", "BGRun", "Tap",
+                           "Number", "Jump", "Jackpot", "CoinTick", "CoinsIn", "Continue"}) {
     Sound* s = Entry(name);
     ASSERT_NE(s, nullptr) << name;
     EXPECT_NE(s->clip, nullptr) << name;
@@ -165,4 +165,28 @@ TEST(AudioManagerDuckTest, TheGameSitsUnderAFullScreenAdUntilItCloses) {
     world.Frame();
     EXPECT_FLOAT_EQ(sounds.Volume(), 1.0f);
   }
+}
+
+TEST_F(AudioManagerTest, ARunCrossFadesToItsOwnLoopAndTheMenusPickTheirsUpWhereTheyLeftIt) {
+  Sound& menu = *Entry("BG");
+  Sound& run = *Entry("BGRun");
+  world.Simulate(4.0f);  // past the boot screen: the main screen has started the music
+  ASSERT_TRUE(menu.source->IsPlaying());
+  audio->PlayMusic("BGRun");
+  world.Simulate(AudioManager::kMusicFade / 2);
+  EXPECT_TRUE(menu.source->IsPlaying() && run.source->IsPlaying()) << "both heard while they cross";
+  EXPECT_LT(menu.source->Volume(), menu.volume);
+  EXPECT_GT(run.source->Volume(), 0.0f);
+  world.Simulate(AudioManager::kMusicFade);
+  EXPECT_TRUE(menu.source->IsPaused());
+  EXPECT_FLOAT_EQ(run.source->Volume(), run.volume);
+  const float menuAt = menu.source->PlaybackPosition();
+  EXPECT_GT(menuAt, 1.0f);
+
+  audio->SetSound(true);  // the end screen
+  world.Simulate(AudioManager::kMusicFade + 0.1f);
+  EXPECT_TRUE(run.source->IsPaused());
+  EXPECT_FLOAT_EQ(menu.source->Volume(), menu.volume);
+  EXPECT_GT(menu.source->PlaybackPosition(), menuAt) << "on from where it was held";
+  EXPECT_LT(menu.source->PlaybackPosition(), menuAt + AudioManager::kMusicFade + 0.2f);
 }
