@@ -31,6 +31,12 @@
 #include "game/player/Player.h"
 #include "game/ui/GlobalCanvas.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowEvents.h"
+
+using testing_support::Key;
+using testing_support::Push;
+using testing_support::Tap;
+using testing_support::WindowEvent;
 
 namespace {
 
@@ -104,33 +110,6 @@ struct Stretch {
   double from = 0.0;
   double to = 0.0;
 };
-
-SDL_Event WindowEvent(Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  return e;
-}
-
-SDL_Event Tap(Uint32 type) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = 270;
-  e.button.y = 300;
-  return e;
-}
-
-SDL_Event KeyM() {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = SDLK_m;
-  return e;
-}
-
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
 // Music is there when a second's RMS is above this; a held or muted game sends out nothing at all.
 constexpr double kMusicAtLeastDb = -50.0;
@@ -218,11 +197,11 @@ TEST_F(HeardSoundTest, MusicFromTheMainScreenOnSilenceWhilePausedOrMutedAndNoSam
   ASSERT_TRUE(play->Step());
   ASSERT_FALSE(play->Pause().On());
 
-  Push(KeyM());
+  Push(Key(SDLK_m));
   ASSERT_TRUE(play->Step());
   ASSERT_TRUE(AudioManager::Instance()->Muted());
   silence.push_back(Listen("muted", 2.0));
-  Push(KeyM());
+  Push(Key(SDLK_m));
   ASSERT_TRUE(play->Step());
 
   // The bot plays the run as a player would, through the pointer.
