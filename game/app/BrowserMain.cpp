@@ -169,6 +169,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
   return text.c_str();
 }
 
+/// Lets the page's sound out; for the page's own tap and key handlers (a phone's browser lets it
+/// only from inside one). The game also asks after every tap or key it sees.
+extern "C" EMSCRIPTEN_KEEPALIVE void slabway_unlock_audio() { engine::AudioDevice::Unlock(); }
+
 int main(int argc, char** argv) {
   std::string error;
   auto options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
