@@ -3,11 +3,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdsCenter.h"
-#include "game/app/AssetCheck.h"
-#include "game/app/AudioManager.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
 
 void ContinueUI::Init() {
   UIBase::Init();
