@@ -111,8 +111,9 @@ struct Stretch {
   double to = 0.0;
 };
 
-// Music is there when a second's RMS is above this; a held or muted game sends out nothing at all.
-constexpr double kMusicAtLeastDb = -50.0;
+// Music is there when a second's RMS is above this (the tune is about -32 dBFS, and -50 under an
+// ad); a held or muted game sends out nothing at all.
+constexpr double kMusicAtLeastDb = -60.0;
 constexpr double kSilenceBelowDb = -90.0;
 // The loudest a sample may be anywhere in the session.
 constexpr double kPeakAtMostDb = -1.0;
@@ -139,6 +140,9 @@ class HeardSoundTest : public ::testing::Test {
     GameSessionOptions options;
     options.seed = 3;
     options.settings = engine::Settings::Open(dir.Path() / "data");
+    // A stack no gate pair can empty: the run reaches the bridge on any machine, however the
+    // frames fall (a window's frame times are the clock's).
+    options.settings->SetInt("InitialBrickLevel", 40);
     options.screenWidth = window->DrawableSize().x;
     options.screenHeight = window->DrawableSize().y;
     session = std::make_unique<GameSession>(std::move(options));
