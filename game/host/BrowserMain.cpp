@@ -81,10 +81,14 @@ void Frame(void* arg) {
   if (game.stopped) return;
   if (!game.session && !Start(game)) return;
   game.window->PollEvents();
-  // The page's sound starts locked; the player's first tap or key lets it play.
-  for (const engine::WindowEvent& e : game.window->Events())
+  for (const engine::WindowEvent& e : game.window->Events()) {
+    // The page's sound starts locked; the player's first tap or key lets it play.
     if (e.kind == engine::WindowEvent::Kind::PointerReleased || e.kind == engine::WindowEvent::Kind::KeyPressed)
       if (!engine::AudioDevice::Unlocked()) engine::AudioDevice::Unlock();
+    // M mutes and unmutes, remembered, as in a window.
+    if (e.kind == engine::WindowEvent::Kind::KeyPressed && e.key == 'm' && game.frames > 0)
+      AudioManager::Instance()->SetMuted(!AudioManager::Instance()->Muted());
+  }
   const auto now = Clock::now();
   const float dt = std::min(std::chrono::duration<float>(now - game.last).count(), kLongestFrame);
   game.last = now;
@@ -120,7 +124,7 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
 /// all in the page's storage, the language (the browser's), coins, level,
 /// bricks, the car's steering offset, whether a run is under way, the screens
 /// open and where the play and brick upgrade buttons are (canvas pixels from
-/// the top-left), whether the page's sound has been let play and the music is on. For the page's
+/// the top-left), whether the page's sound has been let play, the music is on and M muted it. For the page's
 /// own scripts and the browser tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
   static std::string text;
@@ -162,6 +166,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
              {"screens", open},
              {"audioUnlocked", engine::AudioDevice::Unlocked()},
              {"music", music},
+             {"muted", AudioManager::Instance()->Muted()},
              {"play", play},
              {"brickUpgrade", brickUpgrade}};
   }

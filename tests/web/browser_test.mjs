@@ -58,6 +58,11 @@ try {
   await page.touchscreen.tap(play.x, play.y);
   check(await until(inRun).then(() => true, () => false), 'a tap on PLAY starts a run');
   const heard = await until((s) => s.audioUnlocked).then(() => true, () => false);
+  await page.keyboard.press('m');
+  const muted = await until((s) => s.muted).then(() => true, () => false);
+  await page.keyboard.press('m');
+  const unmuted = await until((s) => !s.muted).then(() => true, () => false);
+  check(muted && unmuted, `M mutes the game's sound and M again brings it back (muted: ${muted}, back: ${unmuted})`);
   check(menu.music && heard && (await state()).music,
         `the music plays from the main screen on and the first tap lets the page's sound out (music on the main screen: ${menu.music}, sound locked before the tap: ${!menu.audioUnlocked}, let out after it: ${heard})`);
 
