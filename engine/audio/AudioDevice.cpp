@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/audio/OpenAlVoice.h"
-#include "engine/audio/SilentVoice.h"
+#include "engine/audio/detail/OpenAlVoice.h"
+#include "engine/audio/detail/SilentVoice.h"
 #include "engine/core/Log.h"
 
 namespace engine {
