@@ -250,6 +250,7 @@ void Player::DeleteAll() {
 }
 
 void Player::EndPlay() {
+  BricksAtFinish = BrickSum;
   Isend = true;
   IsPlay = false;
   if (EndFX1) EndFX1->Object().SetActive(true);
@@ -320,6 +321,7 @@ void Player::OnJumpEnd() {
 
 void Player::OnSinkEnd() {
   IsJump = false;
+  Ending = "fell";
   SceneManger::Instance()->OpenEndUI();
   ResetPose();
 }
@@ -345,7 +347,10 @@ void Player::CastBrick() {
   Invoke("OnOpenEndUI", kCastToEnd, [this] { OnOpenEndUI(); });
 }
 
-void Player::OnOpenEndUI() { SceneManger::Instance()->OpenEndUI(); }
+void Player::OnOpenEndUI() {
+  Ending = "cast";
+  SceneManger::Instance()->OpenEndUI();
+}
 
 void Player::ResetPose() {
   if (!Car) return;
