@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsController.h"
@@ -42,6 +43,9 @@ void BrinGameManager::Init() {
   // The local ad network draws its ads with the game's UI, over every layer.
   if (auto* local = platform::adsdk::MediationSdk::Current().GameDrawnNetwork()) LocalAdScreens::Create(*local);
   AudioManager::Instance()->InitAudio();
+  engine::Button::SetEveryClick([] {
+    if (AudioManager* audio = AudioManager::Instance()) audio->Cue("Tap");
+  });
   ObjectPool::Instance()->InIt();
   SceneManger::Instance()->Init();
 }

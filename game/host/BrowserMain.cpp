@@ -5,6 +5,7 @@
 // ("?seed=3&autoplay" → --seed 3 --autoplay), put there by the page's script.
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,9 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -28,6 +32,7 @@
 #include "engine/settings/PersistentFolder.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/canvas/UIBase.h"
+#include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
 #include "game/host/CommandLine.h"
 #include "game/host/GamePause.h"
@@ -82,6 +87,14 @@ void Frame(void* arg) {
   if (game.stopped) return;
   if (!game.session && !Start(game)) return;
   game.window->PollEvents();
+  for (const engine::WindowEvent& e : game.window->Events()) {
+    // The page's sound starts locked; the player's first tap or key lets it play.
+    if (e.kind == engine::WindowEvent::Kind::PointerReleased || e.kind == engine::WindowEvent::Kind::KeyPressed)
+      if (!engine::AudioDevice::Unlocked()) engine::AudioDevice::Unlock();
+    // M mutes and unmutes, remembered, as in a window.
+    if (e.kind == engine::WindowEvent::Kind::KeyPressed && e.key == 'm' && game.frames > 0)
+      AudioManager::Instance()->SetMuted(!AudioManager::Instance()->Muted());
+  }
   if (game.pause->On()) {
     for (const engine::WindowEvent& e : game.window->Events())
       if (e.kind == engine::WindowEvent::Kind::PointerReleased || e.kind == engine::WindowEvent::Kind::KeyPressed)
@@ -112,13 +125,26 @@ void Frame(void* arg) {
   engine::PersistentFolder::Sync();
 }
 
+// A hidden page runs no frames, so the game stands; its sounds hold with it, as a paused game's do.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (!gGame || !gGame->session || gGame->frames == 0 || gGame->stopped) return EM_FALSE;
+  if (AudioManager* audio = AudioManager::Instance(); audio && audio->mixerGroup) {
+    if (event->hidden)
+      audio->mixerGroup->Pause();
+    else
+      audio->mixerGroup->Resume();
+  }
+  return EM_FALSE;
+}
+
 }  // namespace
 
 /// The page's view of the game, as JSON: frames drawn, whether the progress is
 /// all in the page's storage, the language (the browser's), coins, level,
 /// bricks, the car's steering offset, whether a run is under way, the screens
 /// open and where the play and brick upgrade buttons are (canvas pixels from
-/// the top-left). For the page's own scripts and the browser tests.
+/// the top-left), whether the page's sound has been let play, the music is on and M muted it. For the page's
+/// own scripts and the browser tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
   static std::string text;
   nlohmann::json state = {{"started", false}};
@@ -142,6 +168,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
       }
     }
     const Player* car = SceneManger::Instance()->Player;
+    bool music = false;
+    for (const Sound& sound : AudioManager::Instance()->sounds)
+      if (sound.name == "BG" && sound.source) music = sound.source->IsPlaying();
     const engine::Transform* model = car ? car->Model() : nullptr;
     state = {{"started", true},
              {"frame", gGame->frames},
@@ -154,12 +183,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
              {"carX", model ? model->Position().x : 0.0f},
              {"running", car && car->IsPlay},
              {"screens", open},
+             {"audioUnlocked", engine::AudioDevice::Unlocked()},
+             {"music", music},
+             {"muted", AudioManager::Instance()->Muted()},
              {"play", play},
              {"brickUpgrade", brickUpgrade}};
   }
   text = state.dump();
   return text.c_str();
 }
+
+/// Lets the page's sound out; for the page's own tap and key handlers (a phone's browser lets it
+/// only from inside one). The game also asks after every tap or key it sees.
+extern "C" EMSCRIPTEN_KEEPALIVE void slabway_unlock_audio() { engine::AudioDevice::Unlock(); }
 
 int main(int argc, char** argv) {
   std::string error;
@@ -180,6 +216,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     return 1;
   }
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
   // 0 frames a second: the browser's own rate (requestAnimationFrame).
   emscripten_set_main_loop_arg(Frame, game, 0, false);
   return 0;

@@ -300,6 +300,7 @@ void Player::OnJump() {
   });
   if (CarAnim) CarAnim->Play();
   if (JumpTrail) JumpTrail->Play();
+  AudioManager::Instance()->Cue("Jump");
 }
 
 void Player::StopDG() {
@@ -353,6 +354,7 @@ void Player::CastBrick() {
   // The count runs down as the bricks fly, instead of standing still over an emptying car.
   if (countLabel_) countLabel_->DrainOver(BrickSum, kCastToEnd * 0.5f);
   if (JumpTrail) JumpTrail->Stop();
+  AudioManager::Instance()->Cue("Jackpot");
   if (IsJump) {
     engine::TweenRunner::Of(GetScene()).Kill(Object());
     IsJump = false;

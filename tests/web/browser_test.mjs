@@ -52,10 +52,19 @@ try {
         `screen (canvas ${box.width}x${box.height}) ${errors.join(' | ')}`);
   await page.screenshot({ path: join(outDir, 'web_main.png') });
 
-  // A tap on PLAY starts a run.
+  // A tap on PLAY starts a run, and the page's sound with it: the music, on since the main screen
+  // opened, is heard from the first tap.
   const play = await toPage(menu.play);
   await page.touchscreen.tap(play.x, play.y);
   check(await until(inRun).then(() => true, () => false), 'a tap on PLAY starts a run');
+  const heard = await until((s) => s.audioUnlocked).then(() => true, () => false);
+  await page.keyboard.press('m');
+  const muted = await until((s) => s.muted).then(() => true, () => false);
+  await page.keyboard.press('m');
+  const unmuted = await until((s) => !s.muted).then(() => true, () => false);
+  check(muted && unmuted, `M mutes the game's sound and M again brings it back (muted: ${muted}, back: ${unmuted})`);
+  check(menu.music && heard && (await state()).music,
+        `the music plays from the main screen on and the first tap lets the page's sound out (music on the main screen: ${menu.music}, sound locked before the tap: ${!menu.audioUnlocked}, let out after it: ${heard})`);
 
   // A drag steers: a finger moving right takes the car right. Each step waits
   // for a frame, so the game sees the finger move however slowly it draws.

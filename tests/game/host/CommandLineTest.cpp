@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/host/CommandLine.h"
+#include "game/host/Launch.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -60,5 +62,25 @@ TEST(CommandLine, AFlagThatWouldBeIgnoredOrIsMalformedIsRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(CommandLine::Parse(Words(c.args), error)) << c.args;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.args << ": " << error;
+  }
+}
+
+TEST(CommandLine, OnlyAWindowIsHeard) {
+  const struct {
+    const char* line;
+    bool silent;
+  } cases[] = {
+      {"", false},
+      {"--mute", true},
+      {"--headless", true},
+      {"--headless --autoplay --runs 2", true},
+      {"--screenshot a.png", true},
+  };
+  testing_support::TempDir data;
+  for (const auto& c : cases) {
+    std::string error;
+    auto options = CommandLine::Parse(Words(std::string(c.line) + " --data-dir " + data.Path().string()), error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(SessionOptionsFor(*options).silentAudio, c.silent) << c.line;
   }
 }

@@ -82,6 +82,11 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
          dir.Write("assets/Data/AudioData.json", R"({"sounds": [{"name": "x", "volume": 1e400}]})");
        },
        run, 0, "Data/AudioData.json: invalid JSON"},
+      {"a sound that would repeat before it started",
+       [](const auto& dir) {
+         dir.Write("assets/Data/AudioData.json", R"({"sounds": [{"name": "x", "retrigger": -0.1}]})");
+       },
+       run, 0, "Data/AudioData.json: sound \"x\": retrigger must be 0 or more seconds"},
       {"a TGA named .png",
        [](const auto& dir) {
          std::string tga(18, '\0');
