@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -236,10 +238,52 @@ std::pair<int, int> CheckedPngSize(std::string_view bytes) {
   return {w, h};
 }
 
+std::uint32_t BigEndian32(std::string_view bytes, size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The chunks of a PNG whose header has passed CheckedPngSize, walked before the decoder sees
+// them: stb sizes its buffer for the compressed data by the chunk lengths the file claims (a
+// 100-byte file can ask for 2 GiB), so every chunk has to lie inside the file, the file has to end
+// with IEND, and the compressed data has to be long enough for the pixels the header promises
+// (deflate makes at most 1032 bytes of one).
+void CheckPngChunks(std::string_view bytes, int width, int height) {
+  auto refuse = [](const std::string& why) { throw AssetError("not a decodable PNG (" + why + ")"); };
+  constexpr size_t kChunkOverhead = 12;  // length, type, CRC
+  unsigned long long compressed = 0;
+  int bitDepth = 0, colourType = -1;
+  bool ended = false;
+  for (size_t at = sizeof kPngSignature; !ended;) {
+    if (bytes.size() - at < kChunkOverhead) refuse("no IEND chunk");
+    const std::uint32_t length = BigEndian32(bytes, at);
+    const std::string type(bytes.substr(at + 4, 4));
+    if (length > bytes.size() - at - kChunkOverhead)
+      refuse("chunk " + type + " of " + std::to_string(length) + " bytes runs past the end of the file");
+    if (at == sizeof kPngSignature) {
+      if (type != "IHDR" || length != 13) refuse("the first chunk is not a header");
+      bitDepth = static_cast<unsigned char>(bytes[at + 8 + 8]);
+      colourType = static_cast<unsigned char>(bytes[at + 8 + 9]);
+    }
+    if (type == "IDAT") compressed += length;
+    ended = type == "IEND";
+    at += kChunkOverhead + length;
+  }
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const unsigned long long pixelBytes =
+      static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * channels * bitDepth / 8;
+  constexpr unsigned long long kMostDeflateRatio = 1032;
+  if (compressed * kMostDeflateRatio + 1024 < pixelBytes)
+    refuse(std::to_string(compressed) + " bytes of image data cannot hold " + std::to_string(width) + "x" +
+           std::to_string(height) + " pixels");
+}
+
 }  // namespace
 
 ImageData DecodePng(std::string_view bytes) {
-  CheckedPngSize(bytes);
+  const auto [width, height] = CheckedPngSize(bytes);
+  CheckPngChunks(bytes, width, height);
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
   int w = 0, h = 0, channels = 0;

@@ -91,6 +91,14 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
          dir.Write("assets/Sprite/Coin.png", png);
        },
        run, 0, "Sprite/Coin.png: not a decodable PNG (8192x8192 pixels"},
+      {"a 100-byte PNG whose IDAT claims a gigabyte",
+       [](const auto& dir) {
+         const std::string idat("\x40\x00\x00\x00IDAT", 8);
+         const std::string header = Head(Assets() / "Sprite/SliderFill.png", 33);
+         dir.Write("assets/Sprite/SliderFill.png", header + idat + std::string(59, '\0'));
+       },
+       // Headless reads only the sizes of sprites; a frame of the boot screen decodes this one.
+       "--screenshot shot.png --at 0.2 --mute", 0, "Sprite/SliderFill.png: not a decodable PNG (chunk IDAT of 1073741824 bytes runs past the end"},
       {"a malformed OGG",
        [](const auto& dir) {
          fs::remove(dir.Path() / "assets/Sounds/True.wav");
