@@ -22,6 +22,9 @@ packages=(
   libcpp-httplib-dev libssl-dev
   fonts-dejavu-core fonts-wqy-microhei  # for tools/make_sprites; the game ships its fonts in assets/
   xvfb xauth
+  help2man                          # the man page, made from --help
+  appstream desktop-file-utils      # the suite validates the installed metainfo and desktop entry
+  clang-format                      # the suite checks the sources' format
 )
 
 web=false

@@ -41,6 +41,9 @@ std::string Tag(std::string_view path, std::string_view ext) {
 
 // The largest sprite the game decodes: 4096 x 4096 RGBA is 64 MiB.
 constexpr long long kMostPixels = 4096LL * 4096LL;
+// Where `cmake --install` puts the assets, relative to the bin folder it puts the game in
+// (GNUInstallDirs' DATADIR/slabway/assets from BINDIR), so that a moved install finds them too.
+constexpr const char* kInstalledAssets = SLABWAY_INSTALLED_ASSETS;
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 std::optional<std::string> ReadFile(const fs::path& file) {
@@ -70,9 +73,10 @@ const fs::path& Resources::Root() { return State().root; }
 
 fs::path Resources::FindAssetsFrom(const fs::path& folder) {
   std::error_code ec;
+  if (const fs::path installed = folder / kInstalledAssets; fs::is_regular_file(installed / kMarker, ec))
+    return installed;
   for (fs::path dir = folder; !dir.empty(); dir = dir.parent_path()) {
-    for (const fs::path& candidate : {dir / "assets", dir / "share" / "slabway" / "assets"})
-      if (fs::is_regular_file(candidate / kMarker, ec)) return candidate;
+    if (fs::is_regular_file(dir / "assets" / kMarker, ec)) return dir / "assets";
     if (dir == dir.parent_path()) break;
   }
   return {};
