@@ -7,7 +7,7 @@
 #                               (scripts/web.sh): emscripten, Chromium, the tools
 #                               that trim the page's assets, and a deb-src entry so
 #                               that apt-get source can fetch the libraries' sources
-#   scripts/deps.sh --package   and what the release package needs (tools/package.sh):
+#   scripts/deps.sh --package   and what the release package needs (scripts/package.sh):
 #                               the tools that trim its assets, and the deb-src entry
 set -euo pipefail
 
