@@ -33,6 +33,7 @@ case "${1:-}" in
   "") ;;
   --web) web=true ;;
   --package) package=true ;;
+  -h | --help) echo "usage: scripts/deps.sh [--web | --package]" >&2; exit 0 ;;
   *) echo "usage: scripts/deps.sh [--web | --package]" >&2; exit 2 ;;
 esac
 

@@ -25,9 +25,9 @@
 
 namespace {
 
-int Usage() {
+int Usage(int code = 2) {
   std::fputs("usage: config_server [--host H] [--port P] [--delay SECONDS] KEY=FILE ...\n", stderr);
-  return 2;
+  return code;
 }
 
 }  // namespace
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Usage(0);
     if ((arg == "--host" || arg == "--port" || arg == "--delay") && i + 1 < argc) {
       const std::string value = argv[++i];
       if (arg == "--host") host = value;

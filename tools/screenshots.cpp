@@ -96,9 +96,11 @@ void Click(const char* screen, const char* button) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--assets")) {
+  // --help asks for the usage; any other word with a dash is no folder to write into.
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  if (help || (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--assets")) || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: screenshots OUTDIR [--assets DIR]\n");
-    return 2;
+    return help ? 0 : 2;
   }
   engine::Log::SetEchoToStderr(false);
   const std::filesystem::path out = argv[1];
