@@ -146,6 +146,7 @@ std::optional<std::string> Resources::ReadBytes(std::string_view path, std::stri
   std::string why;
   auto bytes = ReadFileBytes(*file, why);
   if (!bytes) Log::Error(Tag(path, extension) + (why == "not found" ? "not found in " + State().root.string() : why));
+  else Log::Debug("assets: read " + file->string() + " (" + std::to_string(bytes->size()) + " bytes)");
   return bytes;
 }
 
@@ -160,6 +161,7 @@ const Template& Resources::RequireTemplate(std::string_view path) {
   std::string why;
   auto text = ReadFileBytes(*file, why);
   if (!text) throw AssetError(name + (why == "not found" ? ": template not found in " + s.root.string() : ": " + why));
+  Log::Debug("assets: read " + file->string() + " (" + std::to_string(text->size()) + " bytes)");
   s.loading.emplace_back(path);
   try {
     auto t = TemplateFromText(*text, name);
