@@ -145,8 +145,10 @@ std::optional<std::string> Resources::ReadBytes(std::string_view path, std::stri
   if (!file) return std::nullopt;
   std::string why;
   auto bytes = ReadFileBytes(*file, why);
-  if (!bytes) Log::Error(Tag(path, extension) + (why == "not found" ? "not found in " + State().root.string() : why));
-  else Log::Debug("assets: read " + file->string() + " (" + std::to_string(bytes->size()) + " bytes)");
+  if (!bytes)
+    Log::Error(Tag(path, extension) + (why == "not found" ? "not found in " + State().root.string() : why));
+  else
+    Log::Debug("assets: read " + file->string() + " (" + std::to_string(bytes->size()) + " bytes)");
   return bytes;
 }
 

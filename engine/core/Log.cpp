@@ -29,8 +29,8 @@ LogLevel Threshold() {
   static const LogLevel threshold = [] {
     const char* value = std::getenv("SLABWAY_LOG");
     if (const auto level = Log::ThresholdFor(value)) return *level;
-    WriteToStderr(LogLevel::Warning, std::string("SLABWAY_LOG: \"") + value +
-                                         "\" is not one of warn, info and debug; logging at info");
+    WriteToStderr(LogLevel::Warning,
+                  std::string("SLABWAY_LOG: \"") + value + "\" is not one of warn, info and debug; logging at info");
     return LogLevel::Info;
   }();
   return threshold;

@@ -71,7 +71,9 @@ const std::vector<Flag>& Flags() {
        [](CommandLine& c, const std::string&) { return c.demoRun = true; }},
       {"--autoplay", nullptr, "a bot plays: it taps play and steers through the better gate of every pair",
        [](CommandLine& c, const std::string&) { return c.autoplay = true; }},
-      {"--runs", "N", "with --autoplay: how many runs to play (default 1); on stdout a line per run, a progress: line per change of the stored progress, and a last line with the frames played",
+      {"--runs", "N",
+       "with --autoplay: how many runs to play (default 1); on stdout a line per run, a progress: line per change of "
+       "the stored progress, and a last line with the frames played",
        [](CommandLine& c, const std::string& v) {
          std::uint64_t n = 0;
          if (!ParseU64(v, n) || n < 1 || n > 1000) return false;
@@ -91,9 +93,12 @@ const std::vector<Flag>& Flags() {
        "a development build: the ad SDK's mediation debugger shows once the SDK is ready, and a window shows "
        "frame time, FPS, draw calls and physics time",
        [](CommandLine& c, const std::string&) { return c.dev = true; }},
-      {"--assets", "DIR", "the assets folder (default: the game's own, found from where the binary is: a build's assets/, an installed copy's share folder)",
+      {"--assets", "DIR",
+       "the assets folder (default: the game's own, found from where the binary is: a build's assets/, an installed "
+       "copy's share folder)",
        [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
-      {"--screenshot", "FILE", "render offscreen (no display needed) and write one frame as a PNG; not with --headless or --runs",
+      {"--screenshot", "FILE",
+       "render offscreen (no display needed) and write one frame as a PNG; not with --headless or --runs",
        [](CommandLine& c, const std::string& v) { return !(c.screenshot = v).empty(); }},
       {"--at", "SECONDS", "with --screenshot: the game time of that frame (default 1, at most 1000000)",
        [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.screenshotAt, true); }},
@@ -163,7 +168,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       (!result.autoplay && refuse("--runs", "only goes with --autoplay")) ||
       (!result.screenshot.empty() &&
        refuse("--runs", "does not go with --screenshot FILE: the bot plays until the frame is drawn")) ||
-      (!result.screenshot.empty() && refuse("--headless", "does not go with --screenshot FILE, which draws offscreen")) ||
+      (!result.screenshot.empty() &&
+       refuse("--headless", "does not go with --screenshot FILE, which draws offscreen")) ||
       (!result.autoplay && refuse("--stats", "only goes with --autoplay")) ||
       (result.autoplay && refuse("--seconds", "does not go with --autoplay: the bot plays --runs whole runs")) ||
       (!result.headless && refuse("--seconds", "only goes with --headless (a window plays until it is closed)")))

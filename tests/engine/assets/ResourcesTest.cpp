@@ -74,7 +74,8 @@ TEST(DecodePng, RefusesChunksTheFileCannotHold) {
     const char* error;
   } cases[] = {
       {"an IDAT claiming 1 GiB after a bad chunk",
-       kSignature + kHeader + Chunk("IDAT", std::string("\x78\x01\x01\x44\x00\xbb", 6)) + Chunk("bAd!", "\xff\xff\xff\xff") + Chunk("IDAT", "", 1u << 30),
+       kSignature + kHeader + Chunk("IDAT", std::string("\x78\x01\x01\x44\x00\xbb", 6)) +
+           Chunk("bAd!", "\xff\xff\xff\xff") + Chunk("IDAT", "", 1u << 30),
        "chunk IDAT of 1073741824 bytes runs past the end of the file"},
       {"a length past 2 GiB", kSignature + kHeader + Chunk("IDAT", "", 0xffffffffu) + kEnd, "runs past the end"},
       {"no IEND", kSignature + kHeader + kPixels, "no IEND chunk"},

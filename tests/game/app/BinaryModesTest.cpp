@@ -89,7 +89,8 @@ TEST(BinaryModes, TheLogLevelComesFromSlabwayLog) {
     EXPECT_EQ(out.output.find("[info] Firebase初始化开始") != std::string::npos, c.info) << out.output;
     EXPECT_EQ(out.output.find("[debug] assets: read ") != std::string::npos, c.debug) << out.output;
     size_t warnings = 0;
-    for (size_t at = out.output.find("SLABWAY_LOG: "); at != std::string::npos; at = out.output.find("SLABWAY_LOG: ", at + 1))
+    for (size_t at = out.output.find("SLABWAY_LOG: "); at != std::string::npos;
+         at = out.output.find("SLABWAY_LOG: ", at + 1))
       ++warnings;
     EXPECT_EQ(warnings, static_cast<size_t>(c.warnings)) << out.output;
   }

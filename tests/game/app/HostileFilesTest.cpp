@@ -98,7 +98,8 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
          dir.Write("assets/Sprite/SliderFill.png", header + idat + std::string(59, '\0'));
        },
        // Headless reads only the sizes of sprites; a frame of the boot screen decodes this one.
-       "--screenshot shot.png --at 0.2 --mute", 0, "Sprite/SliderFill.png: not a decodable PNG (chunk IDAT of 1073741824 bytes runs past the end"},
+       "--screenshot shot.png --at 0.2 --mute", 0,
+       "Sprite/SliderFill.png: not a decodable PNG (chunk IDAT of 1073741824 bytes runs past the end"},
       {"a malformed OGG",
        [](const auto& dir) {
          fs::remove(dir.Path() / "assets/Sounds/True.wav");
