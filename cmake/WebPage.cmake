@@ -3,7 +3,7 @@
 # are Ogg Vorbis instead of WAV and the two fonts are cut down to the characters
 # the game's texts use (cmake/TrimmedAssets.cmake).
 
-add_executable(slabway ${PROJECT_SOURCE_DIR}/game/app/BrowserMain.cpp)
+add_executable(slabway ${PROJECT_SOURCE_DIR}/game/host/BrowserMain.cpp)
 target_link_libraries(slabway PRIVATE slabway_game)
 set_target_properties(slabway PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
-#include "game/ads/AdsData.h"
+#include "game/services/AdsData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (QuietLog(), true);

@@ -2,7 +2,7 @@
 #include "engine/assets/AssetError.h"
 #include "engine/assets/Resources.h"
 #include "fuzz/FuzzTarget.h"
-#include "game/app/GameComponents.h"
+#include "game/host/GameComponents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {

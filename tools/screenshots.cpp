@@ -18,13 +18,11 @@
 #include "engine/render/PngFile.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
-#include "game/app/GamePause.h"
-#include "game/app/GameSession.h"
-#include "game/app/GameTools.h"
+#include "game/host/GamePause.h"
+#include "game/host/GameSession.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/BootScreenUI.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 
@@ -81,9 +79,7 @@ void Run(GameSession& session, float seconds) {
 
 // The play button's start of a run, with the boot screen put away.
 void StartRun(GameSession& session) {
-  if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
-  SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
-  SceneManger::Instance()->Show();
+  session.StartRun();
   Run(session, 0.5f);
 }
 

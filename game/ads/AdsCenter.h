@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "game/singletons/Single.h"
+#include "game/core/Single.h"
 
 /// The screens' way to rewarded ads: hand it what the reward grants; it
 /// shows the "reward" ad if one is loaded and runs the grant when the ad pays.

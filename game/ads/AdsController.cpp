@@ -3,7 +3,8 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/app/BrinGameManager.h"
+#include "game/ads/AdsCenter.h"
+#include "game/services/AdTables.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "game/services/PlayProbability.h"
 
@@ -26,8 +27,14 @@ const std::vector<RemoteConfigData>& AdsController::DefaultProbabilities() {
   return rows;
 }
 
+float AdsController::BannerHeight(int screenHeight) {
+  const float h = static_cast<float>(screenHeight) * 0.15f;
+  const float c = h >= 90.0f ? 90.0f : h < 50.0f ? 50.0f : h;
+  return c * 720.0f / 320.0f;
+}
+
 void AdsController::Init() {
-  BrinGameManager* game = BrinGameManager::Instance();
+  AdTables* game = AdTables::Instance();
   if (!game->AdsData) {
     engine::Log::Error("ads: no ad placements were loaded; the game runs without ads");
     return;
@@ -50,6 +57,7 @@ void AdsController::Init() {
       }
       case AdsType::rewarded: {
         auto waterfall = std::make_unique<RewardAdsCenter>();
+        waterfall->RewardCallBack = [] { AdsCenter::Instance()->RewardCallBack(); };
         waterfall->Init(placement);
         RewardAdsCenter_Ins.push_back(std::move(waterfall));
         break;
@@ -69,7 +77,7 @@ const AdsInfo* AdsController::FindPlacement(const std::string& name) const {
 
 void AdsController::Play(const std::string& Name) {
   engine::Log::Info("PlayAds:" + Name);
-  const ::AdvertisementData* table = BrinGameManager::Instance()->AdvertisementData.get();
+  const ::AdvertisementData* table = AdTables::Instance()->AdvertisementData.get();
   advertisementData = table ? &table->CurrendRemoteComfigJson.remoteConfigDatas : &DefaultProbabilities();
   const float p = PlayProbability(*advertisementData, Name, false);
   if (p != 1.0f) {

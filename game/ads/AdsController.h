@@ -6,12 +6,12 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
-#include "game/ads/AdsInfo.h"
+#include "game/services/AdsInfo.h"
 #include "game/ads/BannerAdsCenter.h"
 #include "game/ads/InterstitialAdsCenter.h"
 #include "game/ads/RewardAdsCenter.h"
 #include "game/services/AdvertisementData.h"
-#include "game/singletons/Single.h"
+#include "game/core/Single.h"
 
 /// The one entry into the ads: it builds a waterfall per configured
 /// placement and passes every request, by placement name, to the waterfall
@@ -25,6 +25,8 @@ class AdsController : public SolvForever::Single<AdsController> {
   const std::vector<RemoteConfigData>* advertisementData = nullptr;
   /// The banner placeholder; hidden once the SDK's banner is up.
   engine::Handle<engine::SceneObject> BannerImage;
+  /// The banner placeholder's height in UI units for a screen `screenHeight` pixels high.
+  static float BannerHeight(int screenHeight);
 
   /// Builds the waterfalls from the game manager's Android placements; requests nothing.
   void Init();

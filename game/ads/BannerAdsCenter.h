@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/AdsInfo.h"
+#include "game/services/AdsInfo.h"
 #include "game/ads/BannerAdsObjcte.h"
 
 /// The banner waterfall of one placement: adapters are tried in unit order

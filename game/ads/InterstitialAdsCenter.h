@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/AdsInfo.h"
+#include "game/services/AdsInfo.h"
 #include "game/ads/InterstitialAdsObjcte.h"
 
 /// The interstitial waterfall of one placement; it walks its adapters as the

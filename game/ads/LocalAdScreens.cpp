@@ -16,8 +16,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsController.h"
-#include "game/app/BrinGameManager.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/core/GameLanguage.h"
+#include "game/services/AdTables.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 using platform::adsdk::LocalAdNetwork;
@@ -75,7 +76,7 @@ LocalAdScreens* LocalAdScreens::Create(LocalAdNetwork& network) {
     screens.progress_ = At<engine::Slider>(*screens.Overlay, "Frame/Progress", "Prefabs/UI/AdOverlay");
     // The ad's picture is the game's title, in the game's language.
     if (auto* art = At<engine::Image>(*screens.Overlay, "Frame/Art", "Prefabs/UI/AdOverlay"))
-      art->SetSprite("Sprite/Title" + BrinGameManager::Instance()->LanguageImageID);
+      art->SetSprite("Sprite/Title" + GameLanguage::Instance()->LanguageImageID);
     if (auto* close = At<engine::Button>(*screens.Overlay, "Close", "Prefabs/UI/AdOverlay")) {
       screens.OverlayClose = &close->Object();
       close->AddClickHandler([&network] { network.CloseAd(); });
@@ -141,7 +142,7 @@ void LocalAdScreens::ShowBanner() {
     bannerBackground_->SetColor({c.r, c.g, c.b, c.a});
   }
   // The banner takes the place the placeholder was sized for.
-  const float height = BrinGameManager::BannerHeight(engine::Screen::Height());
+  const float height = AdsController::BannerHeight(engine::Screen::Height());
   if (bannerRect_ && bannerRect_->Size().y != height) bannerRect_->SetHeight(height);
 }
 
@@ -173,7 +174,7 @@ std::string LocalAdScreens::DebuggerText() const {
                   WaterfallState(w->LoadCompleteInterstitialObjcte, w->CurrendLoadInterstitialdObjcte, w->FindIndex));
   for (const auto& w : ads->BannerAdsCenter_Ins)
     placementLine(w->Name, "banner", w->CurrendLoadBannerObjcte || w->IsLoaded ? "up" : "idle");
-  if (const auto& data = BrinGameManager::Instance()->AdsData) {
+  if (const auto& data = AdTables::Instance()->AdsData) {
     text += "\nUnits\n";
     for (const AdsInfo& placement : data->AndroidAppLovinMax)
       for (const AdsIDJson& unit : placement.AdsIDJsons) {

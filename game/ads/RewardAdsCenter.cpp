@@ -1,7 +1,6 @@
 #include "game/ads/RewardAdsCenter.h"
 
 #include "engine/core/Log.h"
-#include "game/ads/AdsCenter.h"
 #include "game/ads/WaterfallWalk.h"
 
 void RewardAdsCenter::Init(const AdsInfo& adsInfo) {
@@ -76,7 +75,7 @@ void RewardAdsCenter::RestartRequestFunc() {
 
 void RewardAdsCenter::PlayOverFunc() {
   engine::Log::Info("领取广告奖励：" + Name);
-  AdsCenter::Instance()->RewardCallBack();
+  if (RewardCallBack) RewardCallBack();
 }
 
 void RewardAdsCenter::FindOver() {

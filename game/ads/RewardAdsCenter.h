@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/AdsInfo.h"
+#include "game/services/AdsInfo.h"
 #include "game/ads/RewardAdsObjcte.h"
 
 /// The rewarded waterfall of one placement: its adapters are tried one at a
@@ -20,6 +20,9 @@ class RewardAdsCenter {
   std::function<void()> PlayOverEvent;
   std::function<void(bool)> FillEvent;
   std::function<void()> RestartRequestEvent;
+  /// Where an earned reward goes: the facade's RewardCallBack, handed over by the
+  /// ads controller when it builds the waterfall. Nothing is paid while it is empty.
+  std::function<void()> RewardCallBack;
   int FindIndex = 0;
 
   RewardAdsCenter() = default;

@@ -4,8 +4,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/app/AudioManager.h"
-#include "game/app/VibrateController.h"
+#include "game/core/AudioManager.h"
+#include "game/core/VibrateController.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 

@@ -8,9 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "game/app/AssetCheck.h"
-#include "game/app/AudioManager.h"
-#include "game/app/VibrateController.h"
+#include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
+#include "game/core/VibrateController.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Scene.h"
-#include "game/app/AssetCheck.h"
+#include "game/core/AssetCheck.h"
 #include "game/level/ItemScript.h"
 #include "game/player/Brick.h"
 

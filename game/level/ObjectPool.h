@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
-#include "game/singletons/Single.h"
+#include "game/core/Single.h"
 
 namespace engine {
 class Component;

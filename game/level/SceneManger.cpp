@@ -8,16 +8,16 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/TextLabel.h"
-#include "game/app/AssetCheck.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameTools.h"
+#include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
+#include "game/core/GameTools.h"
 #include "game/level/EndColl.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/GatePlan.h"
 #include "game/level/ItemScript.h"
 #include "game/level/ObjectPool.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Transform.h"
 #include "game/level/ItemEnum.h"
-#include "game/singletons/SingleMono.h"
+#include "game/core/SingleMono.h"
 
 class Player;
 class EndSceneItem;

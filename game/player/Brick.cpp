@@ -8,8 +8,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/app/AssetCheck.h"
-#include "game/app/AudioManager.h"
+#include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
 #include "game/level/ObjectPool.h"
 
 namespace {

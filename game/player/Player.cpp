@@ -15,15 +15,15 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/TextLabel.h"
-#include "game/app/AssetCheck.h"
-#include "game/app/AudioManager.h"
+#include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
 #include "game/player/BridgePace.h"
 #include "game/player/CountLabel.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "game/app/BrinGameManager.h"
+#include "game/services/AdTables.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
@@ -43,7 +43,7 @@ void RemoteConfigManager::GetDate() {
   const std::string value = platform::RemoteConfig::Default().GetString(kKey);
   const std::string table = "{\"remoteConfigDatas\":" + value + "}";
   engine::Log::Info("收到数据 advertisement: " + table);
-  ::AdvertisementData* data = BrinGameManager::Instance()->AdvertisementData.get();
+  ::AdvertisementData* data = AdTables::Instance()->AdvertisementData.get();
   try {
     RemoteConfigJson parsed = ReadRemoteConfigJson(table);
     if (!data) {

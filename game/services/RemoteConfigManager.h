@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/singletons/Single.h"
+#include "game/core/Single.h"
 #include "platform/common/Task.h"
 
 /// Installs the built-in "advertisement" value, fetches the remote one once per launch and applies

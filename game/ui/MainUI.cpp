@@ -10,9 +10,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
-#include "game/app/AssetCheck.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameTools.h"
+#include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
+#include "game/core/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/ui/UIBase.h"
+#include "game/canvas/UIBase.h"
 
 namespace engine {
 class Button;

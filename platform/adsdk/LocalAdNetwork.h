@@ -68,6 +68,7 @@ class LocalAdNetwork : public MediationSdk {
   void SetBannerBackgroundColor(const std::string& adUnitId, Color color) override;
   void ShowBanner(const std::string& adUnitId) override;
   void ShowMediationDebugger() override { debuggerShown_ = true; }
+  LocalAdNetwork* GameDrawnNetwork() override { return this; }
 
   /// Moves the network's clock on by `dt` game seconds: start-up, load
   /// results and the reward at the end of a rewarded video fall due here.

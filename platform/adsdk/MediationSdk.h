@@ -6,6 +6,8 @@
 
 namespace platform::adsdk {
 
+class LocalAdNetwork;
+
 /// What the SDK hands its ready handlers; the game reads nothing of it.
 struct SdkConfiguration {
   std::string countryCode;
@@ -65,6 +67,10 @@ class MediationSdk {
   virtual void ShowBanner(const std::string& adUnitId) = 0;
 
   virtual void ShowMediationDebugger() = 0;
+
+  /// The network when it is one whose ads the game draws with its own UI (the
+  /// local network); null for an SDK that draws its own.
+  virtual LocalAdNetwork* GameDrawnNetwork() { return nullptr; }
 
   /// The SDK in use. Not owned; set once at start-up (tests set their own).
   static MediationSdk& Current();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/ads/AdsData.h"
+#include "game/services/AdsData.h"
 
 namespace {
 

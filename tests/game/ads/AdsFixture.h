@@ -8,7 +8,7 @@
 #include "engine/core/MainThreadDispatcher.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/AdsController.h"
-#include "game/app/BrinGameManager.h"
+#include "game/host/BrinGameManager.h"
 #include "platform/adsdk/RecordingAdSdk.h"
 
 /// The ads controller over a placement table of the test's own and the

@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "tests/support/ScriptedPointer.h"
 #include "tests/support/game/GameWorld.h"

@@ -14,7 +14,7 @@
 #include "game/player/Brick.h"
 #include "game/player/CountLabel.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"

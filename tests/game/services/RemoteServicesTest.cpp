@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "game/app/BrinGameManager.h"
+#include "game/host/BrinGameManager.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "game/services/FireBaseAnalyticsProvider.h"
 #include "game/services/PlayProbability.h"

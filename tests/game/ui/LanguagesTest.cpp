@@ -8,7 +8,7 @@
 #include "engine/core/SystemLanguage.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/game/GameWorld.h"
 
 using testing_support::GameWorld;

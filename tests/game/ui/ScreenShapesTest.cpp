@@ -12,7 +12,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -9,13 +13,13 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsController.h"
-#include "game/app/AssetCheck.h"
-#include "game/app/BrinGameManager.h"
-#include "game/app/GameTools.h"
+#include "game/core/AssetCheck.h"
+#include "game/host/BrinGameManager.h"
+#include "game/core/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/BootScreenUI.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/ScriptedPointer.h"
@@ -175,7 +179,7 @@ TEST_F(BootedGame, ClickEventOnceLeavesTheScreenDeafUntilItsNextOpen) {
 
 TEST(AdsInit, BannerPlaceholderHeights) {
   for (auto [pixels, height] : {std::pair{300, 112.5f}, {500, 168.75f}, {600, 202.5f}, {2400, 202.5f}})
-    EXPECT_FLOAT_EQ(BrinGameManager::BannerHeight(pixels), height) << pixels;
+    EXPECT_FLOAT_EQ(AdsController::BannerHeight(pixels), height) << pixels;
 }
 
 TEST(BootScreen, LaterLaunchesKeepTheFlagAndTheBannerIsUnderTheTopLayer) {
@@ -203,8 +207,15 @@ TEST(BrokenContinueScreen, ARunThatStallsStopsTheGameWithOneErrorLine) {
     {
       GameWorld world(engine::Settings::InMemory(),
                       testing_support::CopyAssetsWithout(dir, "Prefabs/UI/ContinueUI.json", button, ""));
+      engine::LogCapture startup;
       world.Boot();
       world.Simulate(3.7f);
+      // With no data folder the analytics check fails, and its line comes from the check's
+      // worker whenever that runs: it is let in before the screen's lines are counted.
+      const std::string analytics = "Could not resolve all Firebase dependencies: UnavailableMissing";
+      for (int ms = 0; ms < 20000 && startup.Count(engine::LogLevel::Error, analytics) == 0; ++ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_EQ(startup.Count(engine::LogLevel::Error, analytics), 1);
       testing_support::ClickButton(world, *GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle),
                                    "PlayBut");
       engine::LogCapture log;

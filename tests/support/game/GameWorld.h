@@ -6,7 +6,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/settings/Settings.h"
-#include "game/app/GameSession.h"
+#include "game/host/GameSession.h"
 #include "platform/adsdk/MediationSdk.h"
 
 namespace testing_support {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "game/ui/GlobalCanvas.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/ScriptedPointer.h"
 
 namespace testing_support {

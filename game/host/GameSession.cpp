@@ -1,0 +1,124 @@
+#include "game/host/GameSession.h"
+
+#include <random>
+#include <utility>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/StringTable.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/DevelopmentBuild.h"
+#include "engine/core/LooksShown.h"
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Random.h"
+#include "engine/core/SystemLanguage.h"
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "game/ads/AdsCenter.h"
+#include "game/ads/AdsController.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/core/GameTools.h"
+#include "game/core/AssetCheck.h"
+#include "game/host/BrinGameManager.h"
+#include "game/host/GameComponents.h"
+#include "game/host/GameSystems.h"
+#include "game/host/MainScene.h"
+#include "game/core/VibrateController.h"
+#include "game/level/ObjectPool.h"
+#include "game/level/SceneManger.h"
+#include "game/player/Brick.h"
+#include "game/services/PlatformServices.h"
+#include "game/services/RemoteConfigManager.h"
+#include "game/ui/BootScreenUI.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+#include "platform/adsdk/SdkKey.h"
+
+GameSession::GameSession(GameSessionOptions options)
+    : settings_(std::move(options.settings)), ads_(std::move(options.ads)) {
+  if (!settings_) settings_ = engine::Settings::InMemory();
+  if (!ads_)
+    ads_ = std::make_unique<platform::adsdk::LocalAdNetwork>(platform::adsdk::LocalNetworkSettings{},
+                                                             options.seed ? *options.seed : std::random_device{}());
+  ResetProcessState(options);
+  engine::Settings::SetCurrent(settings_.get());
+  platform::adsdk::MediationSdk::SetCurrent(ads_.get());
+  RegisterAllComponents();
+  scene_ = std::make_unique<engine::Scene>();
+  AddGameSystems(*scene_);
+  loop_ = std::make_unique<engine::FrameLoop>(*scene_);
+}
+
+GameSession::~GameSession() {
+  // The scene first: its components may still reach the singletons and the
+  // store while they are destroyed.
+  loop_.reset();
+  scene_.reset();
+  DestroySingletons();
+  engine::MainThreadDispatcher::DiscardPending();
+  engine::Settings::SetCurrent(nullptr);
+  platform::adsdk::MediationSdk::SetCurrent(nullptr);
+}
+
+void GameSession::ResetProcessState(const GameSessionOptions& options) {
+  engine::Resources::SetRoot(options.assetsDir.empty() ? engine::Resources::DefaultRoot() : options.assetsDir);
+  if (options.seed)
+    engine::Random::Seed(*options.seed);
+  else
+    engine::Random::Unseed();
+  engine::OverrideSystemLanguage(options.language.empty()   ? ""
+                                 : options.language == "zh" ? "ChineseSimplified"
+                                                            : "English");
+  engine::Time::Reset();
+  engine::Pointer::Reset();
+  engine::Screen::SetSize(options.screenWidth, options.screenHeight);
+  engine::MainThreadDispatcher::DiscardPending();
+  engine::Settings::SetCurrent(nullptr);
+  platform::adsdk::MediationSdk::SetCurrent(nullptr);
+  platform::adsdk::SetConfiguredSdkKey(options.adSdkKey.empty() ? std::string(platform::adsdk::DevelopmentSdkKey())
+                                                                : options.adSdkKey);
+  engine::SetDevelopmentBuild(options.developmentBuild);
+  Brick::ResetShades();
+  engine::StringTable::SetLanguage(engine::StringTable::kFallbackLanguage);
+  engine::SetLooksShown(options.looksShown);
+  if (options.silentAudio && !engine::AudioDevice::IsSilent())
+    engine::AudioDevice::Open(engine::AudioOutput::Silent);
+  else if (!options.silentAudio && engine::AudioDevice::IsSilent())
+    engine::AudioDevice::Close();  // the next sound opens the device
+  DestroySingletons();
+  // The collision layers are loaded with the scene systems (AddGameSystems).
+}
+
+void GameSession::StartRun() {
+  if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
+  SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
+  SceneManger::Instance()->Show();
+}
+
+void GameSession::DestroySingletons() {
+  AssetCheck::Reset();
+  StopPlatformServices();
+  RemoteConfigManager::DestroyInstance();
+  AdsController::DestroyInstance();
+  AdsCenter::DestroyInstance();
+  BrinGameManager::DestroyInstance();
+  AdTables::DestroyInstance();  // the floors' configuration, when it was read without the manager
+  GameLanguage::DestroyInstance();
+  ObjectPool::DestroyInstance();
+  VibrateController::DestroyInstance();
+}
+
+engine::Renderer& GameSession::AttachRenderer() {
+  return scene_->AddSystem(std::make_unique<engine::Renderer>(*scene_));
+}
+
+engine::Renderer& GameSession::AttachRenderer(engine::gl::Dialect dialect) {
+  return scene_->AddSystem(std::make_unique<engine::Renderer>(*scene_, dialect));
+}
+
+bool GameSession::Boot() { return LoadMainScene(*scene_); }
+
+bool GameSession::RunFrame(float dt) {
+  loop_->RunFrame(dt);
+  return !AssetCheck::Broken();
+}

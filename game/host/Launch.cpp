@@ -1,0 +1,35 @@
+#include "game/host/Launch.h"
+
+#include <random>
+
+#include "engine/core/SceneObject.h"
+#include "game/host/Autoplay.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+#include "platform/adsdk/SdkKey.h"
+
+std::filesystem::path DataFolderFor(const CommandLine& options) {
+  return options.dataDir.empty() ? engine::Settings::DefaultDataDir() : std::filesystem::path(options.dataDir);
+}
+
+GameSessionOptions SessionOptionsFor(const CommandLine& options, std::unique_ptr<engine::Settings> settings) {
+  const std::filesystem::path dataDir = DataFolderFor(options);
+  GameSessionOptions session;
+  session.assetsDir = options.assetsDir;
+  session.seed = options.seed;
+  session.language = options.language;
+  session.silentAudio = options.mute;
+  session.settings = settings ? std::move(settings) : engine::Settings::Open(dataDir);
+  session.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(
+      platform::adsdk::LocalNetworkSettings::Load(dataDir / platform::adsdk::LocalNetworkSettings::kFileName),
+      options.seed ? *options.seed : std::random_device{}());
+  session.adSdkKey = platform::adsdk::ReadSdkKey(dataDir);
+  session.developmentBuild = options.dev;
+  return session;
+}
+
+Autoplay* AddAutoplay(GameSession& session, const CommandLine& options) {
+  if (!options.autoplay) return nullptr;
+  auto& bot = session.Scene().CreateObject("Autoplay").AddComponent<Autoplay>();
+  bot.runsWanted = options.runs;
+  return &bot;
+}
