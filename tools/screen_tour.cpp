@@ -20,10 +20,10 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/host/GameSession.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "engine/render/PngFile.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/host/GamePause.h"
 #include "game/host/GameSession.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 

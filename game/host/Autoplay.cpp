@@ -14,12 +14,12 @@
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/LocalAdScreens.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameTools.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {

@@ -25,14 +25,14 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/settings/PersistentFolder.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/canvas/UIBase.h"
+#include "game/core/GameTools.h"
 #include "game/host/CommandLine.h"
 #include "game/host/GameSession.h"
-#include "game/core/GameTools.h"
 #include "game/host/Launch.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
-#include "game/canvas/UIBase.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/TextLabel.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
@@ -17,7 +18,6 @@
 #include "game/level/ItemScript.h"
 #include "game/level/ObjectPool.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Transform.h"
-#include "game/level/ItemEnum.h"
 #include "game/core/SingleMono.h"
+#include "game/level/ItemEnum.h"
 
 class Player;
 class EndSceneItem;

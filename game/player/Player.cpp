@@ -15,6 +15,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/TextLabel.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/level/EndSceneItem.h"
@@ -23,7 +24,6 @@
 #include "game/player/Brick.h"
 #include "game/player/BridgePace.h"
 #include "game/player/CountLabel.h"
-#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 

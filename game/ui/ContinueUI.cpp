@@ -3,10 +3,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdsCenter.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 
 void ContinueUI::Init() {
   UIBase::Init();

@@ -9,12 +9,12 @@
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/AdsController.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/GameTools.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 
