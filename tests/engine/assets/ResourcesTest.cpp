@@ -9,6 +9,7 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "tests/support/KeepAssetsRoot.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -22,6 +23,7 @@ class ResourcesTest : public ::testing::Test {
     Resources::SetRoot(dir.Path() / "assets");
   }
   void TearDown() override { Resources::ClearCache(); }
+  testing_support::KeepAssetsRoot keepRoot;
   TempDir dir;
 };
 
