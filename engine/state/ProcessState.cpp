@@ -22,9 +22,7 @@ void ResetProcessState(const ProcessStateOptions& options) {
     Random::Seed(*options.seed);
   else
     Random::Unseed();
-  OverrideSystemLanguage(options.language.empty()   ? ""
-                         : options.language == "zh" ? "ChineseSimplified"
-                                                    : "English");
+  OverrideSystemLanguage(options.language.empty() ? "" : options.language == "zh" ? "ChineseSimplified" : "English");
   StringTable::SetLanguage(StringTable::kFallbackLanguage);
   Time::Reset();
   Pointer::Reset();
