@@ -25,6 +25,7 @@ packages=(
   help2man                          # the man page, made from --help
   appstream desktop-file-utils      # the suite validates the installed metainfo and desktop entry
   clang-format                      # the suite checks the sources' format
+  python3-matplotlib  # tools/balance and tools/report draw their plots with it
 )
 
 web=false
