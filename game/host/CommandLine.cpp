@@ -85,7 +85,9 @@ const std::vector<Flag>& Flags() {
        [](CommandLine& c, const std::string&) { return c.stats = true; }},
       {"--bot-misses", "SHARE",
        "--autoplay: the bot takes the worse gate of this share of the pairs (0 to 1; default 0)",
-       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.botMisses) && c.botMisses >= 0 && c.botMisses <= 1; }},
+       [](CommandLine& c, const std::string& v) {
+         return ParseFloat(v, c.botMisses) && c.botMisses >= 0 && c.botMisses <= 1;
+       }},
       {"--bot-no-ads", nullptr, "--autoplay: the bot never chooses to watch an ad (it still closes the ones shown)",
        [](CommandLine& c, const std::string&) { return c.botNoAds = true; }},
       {"--tuning", "FILE", "balance values over assets/Data/Tuning.json (a JSON record; the balance lab's)",

@@ -6,9 +6,9 @@
 #include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/Tuning.h"
-#include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
+#include "game/services/Funnel.h"
 
 void ContinueUI::Init() {
   UIBase::Init();

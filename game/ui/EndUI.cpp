@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // In single precision, as the stored bonus is summed: 1 + 0.05 lies just below 1.05, so tile 2
 // pays 104. A tuned reward past the int range pays the most a balance holds.
 int Reward(int tileValue, float coinMultiple) {
@@ -32,9 +31,7 @@ int Reward(int tileValue, float coinMultiple) {
   return reward >= kPastIntMax ? std::numeric_limits<int>::max() : static_cast<int>(reward);
 }
 
-int AdReward(int coin) {
-  return engine::ClampToInt(std::int64_t{coin} * Tuning::Get().adRewardMultiple);
-}
+int AdReward(int coin) { return engine::ClampToInt(std::int64_t{coin} * Tuning::Get().adRewardMultiple); }
 
 engine::SceneObject* OptionalObject(engine::Transform& root, const char* path, const std::string& file) {
   engine::Transform* t = AssetCheck::FindObject(root, path, file, true);

@@ -14,9 +14,9 @@
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
 #include "game/core/Tuning.h"
-#include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
+#include "game/services/Funnel.h"
 
 namespace {
 

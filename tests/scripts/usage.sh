@@ -14,7 +14,7 @@ cd "$work"
 [ "$(cd "$src" && ./play.sh --help | head -1 | cut -c1-6)" = usage: ] || { echo "FAIL: play.sh --help"; exit 1; }
 programs=("$src/test.sh" "$src/scripts/deps.sh" "$src/scripts/web.sh" "$src/scripts/package.sh"
   "$src/scripts/fuzz.sh" "$src/scripts/kill9.sh" "$src/scripts/soak.sh" "$src/scripts/notices.sh" "$src/scripts/format.sh"
-  "$src/tools/interstitial_rate.sh" "python3 $src/tools/make_level.py")
+  "$src/tools/interstitial_rate.sh" "python3 $src/tools/make_level.py" "$src/tools/balance" "$src/tools/report")
 if [ -n "$tools" ]; then
   for tool in screen_tour screenshots make_sounds make_sprites config_server; do programs+=("$tools/$tool"); done
 fi
