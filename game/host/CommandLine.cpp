@@ -84,11 +84,12 @@ const std::vector<Flag>& Flags() {
        "with --autoplay: after every run a line with the process's resident memory and the run's frame times",
        [](CommandLine& c, const std::string&) { return c.stats = true; }},
       {"--bot-misses", "SHARE",
-       "--autoplay: the bot takes the worse gate of this share of the pairs (0 to 1; default 0)",
+       "with --autoplay: the bot takes the worse gate of this share of the pairs (0 to 1; default 0)",
        [](CommandLine& c, const std::string& v) {
          return ParseFloat(v, c.botMisses) && c.botMisses >= 0 && c.botMisses <= 1;
        }},
-      {"--bot-no-ads", nullptr, "--autoplay: the bot never chooses to watch an ad (it still closes the ones shown)",
+      {"--bot-no-ads", nullptr,
+       "with --autoplay: the bot never chooses to watch an ad (it still closes the ones shown)",
        [](CommandLine& c, const std::string&) { return c.botNoAds = true; }},
       {"--tuning", "FILE", "balance values over assets/Data/Tuning.json (a JSON record; the balance lab's)",
        [](CommandLine& c, const std::string& v) { return !(c.tuning = v).empty(); }},
