@@ -285,13 +285,15 @@ void CheckPngChunks(std::string_view bytes, int width, int height) {
   unsigned long long compressed = 0;
   int bitDepth = 0, colourType = -1;
   bool ended = false;
+  size_t header = sizeof kPngSignature;  // where IHDR must be: after Apple's CgBI chunk, when there is one
   for (size_t at = sizeof kPngSignature; !ended;) {
     if (bytes.size() - at < kChunkOverhead) refuse("no IEND chunk");
     const std::uint32_t length = BigEndian32(bytes, at);
     const std::string type(bytes.substr(at + 4, 4));
     if (length > bytes.size() - at - kChunkOverhead)
       refuse("chunk " + type + " of " + std::to_string(length) + " bytes runs past the end of the file");
-    if (at == sizeof kPngSignature) {
+    if (at == sizeof kPngSignature && type == "CgBI") header = at + kChunkOverhead + length;
+    if (at == header) {
       if (type != "IHDR" || length != 13) refuse("the first chunk is not a header");
       bitDepth = static_cast<unsigned char>(bytes[at + 8 + 8]);
       colourType = static_cast<unsigned char>(bytes[at + 8 + 9]);
