@@ -1,6 +1,7 @@
 # What the browser page and the release package ship instead of the assets' large
 # files, made at build time into ${trimmed_assets} (a folder laid out as assets/):
-# - the sounds as Ogg Vorbis, one per WAV (a tenth of the size; the game reads either);
+# - the sounds as Ogg Vorbis, one per WAV (a tenth of the size; the game reads either), each
+#   with the same stream serial number so that two builds make the same bytes;
 # - the two fonts (assets/Fonts) cut down to the characters the game's texts use
 #   (web/subset_fonts.py; a text neither font can show stops the build, naming it).
 # The target slabway_trimmed_assets makes them; trimmed_asset_files lists them.
@@ -16,7 +17,7 @@ foreach(wav ${wavs})
   get_filename_component(ogg_dir ${ogg} DIRECTORY)
   add_custom_command(OUTPUT ${ogg}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ogg_dir}
-    COMMAND ${SLABWAY_OGGENC} --quiet --quality 4 --output ${ogg} ${assets}/${wav}
+    COMMAND ${SLABWAY_OGGENC} --quiet --quality 4 --serial 1 --output ${ogg} ${assets}/${wav}
     DEPENDS ${assets}/${wav} VERBATIM)
   list(APPEND trimmed_asset_files ${ogg})
 endforeach()

@@ -15,8 +15,10 @@ root=$PWD
 then=${1:-}
 case "$then" in
   "" | --test | --bench) ;;
+  -h | --help) echo "usage: scripts/web.sh [--test | --bench]" >&2; exit 0 ;;
   *) echo "usage: scripts/web.sh [--test | --bench]" >&2; exit 2 ;;
 esac
+[ $# -le 1 ] || { echo "usage: scripts/web.sh [--test | --bench]" >&2; exit 2; }
 
 ./scripts/deps.sh --web
 

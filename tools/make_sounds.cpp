@@ -776,8 +776,10 @@ std::string Repeats(const SoundEntry& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <assets dir>\n", argv[0]);
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  if (help || argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: make_sounds <assets dir>\n");
+    if (help) return 0;
     return 2;
   }
   const std::filesystem::path assets = argv[1];

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/physics/detail/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionLayers.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletBridge.h"
 #include "engine/physics/detail/ConstraintSlot.h"
 #include "engine/physics/detail/HangingChains.h"
-#include "engine/physics/HingeJoint.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
-#include "engine/physics/RigidBody.h"
 
 namespace engine {
 

@@ -16,8 +16,10 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/Screen.h"
-#include "engine/render/detail/TextDrawer.h"
 #include "engine/render/WorldText.h"
+#include "engine/render/detail/GlBackend.h"
+#include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/TextDrawer.h"
 
 namespace engine {
 

@@ -12,8 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
-#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/Screen.h"
+#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/detail/SdlPointerEvents.h"
 
 namespace engine {

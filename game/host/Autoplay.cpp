@@ -14,12 +14,12 @@
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/LocalAdScreens.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameTools.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {
@@ -137,8 +137,8 @@ void Autoplay::Collect() {
     const auto* label = collect->Child(0) ? collect->Child(0)->Object().GetComponent<engine::TextLabel>() : nullptr;
     reward_ = label ? std::atoi(label->Text().c_str()) : 0;
     // Every other run it watches a video for three times the reward, when one is ready.
-    const bool watch =
-        watchesAds && report.size() % 2 == 1 && video && video->Object().ActiveInHierarchy() && AdsCenter::Instance()->IsLoaded();
+    const bool watch = watchesAds && report.size() % 2 == 1 && video && video->Object().ActiveInHierarchy() &&
+                       AdsCenter::Instance()->IsLoaded();
     Tap(GlobalCanvas::Instance()->WidgetScreenCenter((watch ? video : collect)->Object()));
     tapped_ = true;
     endWait_ = 0.0f;
@@ -182,7 +182,8 @@ void Autoplay::TapPlay() {
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
   if (BuyUpgrade(menu->GetTransform())) return;
-  if (watchesAds && !upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
+  if (watchesAds && !upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin &&
+      AdsCenter::Instance()->IsLoaded()) {
     upgradeTried_ = true;
     if (engine::Transform* upgrade = menu->GetTransform().Find("InitialBrick")) {
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(upgrade->Object()));

@@ -12,7 +12,7 @@
 namespace engine {
 class Settings;
 class Transform;
-}
+}  // namespace engine
 class ItemScript;
 
 /// A bot that plays through the pointer only, as a player would: it taps the

@@ -8,12 +8,12 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/LocalAdScreens.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AudioManager.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/services/FireBaseAnalyticsProvider.h"
 #include "game/services/PlatformServices.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 BrinGameManager::BrinGameManager()
@@ -55,7 +55,8 @@ void BrinGameManager::AdsInit() {
   engine::Transform* top = GlobalCanvas::Instance()->GetUILayer(UILayer::Top);
   if (!banner || !top) return;
   engine::SceneObject& clone = banner->Instantiate(*engine::Scene::Active(), top);
-  if (auto* rect = clone.GetComponent<engine::RectTransform>()) rect->SetHeight(AdsController::BannerHeight(engine::Screen::Height()));
+  if (auto* rect = clone.GetComponent<engine::RectTransform>())
+    rect->SetHeight(AdsController::BannerHeight(engine::Screen::Height()));
   // The placeholder's word ("AD") in the game's language.
   if (auto* image = clone.GetComponent<engine::Image>()) image->SetSprite("Sprite/Banner" + LanguageImageID);
   AdsController::Instance()->BannerImage = &clone;

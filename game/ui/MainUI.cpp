@@ -19,7 +19,6 @@
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
 #include "game/core/Tuning.h"
-#include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
 #include "game/player/CountLabel.h"
 #include "game/player/Player.h"
@@ -30,6 +29,7 @@
 #include "game/ui/RunHUD.h"
 #include "game/ui/ScreenDeparture.h"
 #include "game/ui/WidgetMaking.h"
+#include "game/services/Funnel.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # Libraries built from Debian's source packages into a cache outside the clone,
 # for the builds that cannot take the machine's own (scripts/web.sh: the browser;
-# tools/package.sh: the self-contained release package). Sourced, not run.
+# scripts/package.sh: the self-contained release package). Sourced, not run.
 #
 # The sourcing script sets:
 #   tag     the word its messages start with ("web", "package")

@@ -11,10 +11,10 @@
 #include "engine/input/Pointer.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/LocalAdScreens.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/host/Autoplay.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/counting/CountingAllocator.h"
 #include "tests/support/game/GameWorld.h"
 

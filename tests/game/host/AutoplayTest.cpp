@@ -8,11 +8,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/TextLabel.h"
-#include "game/host/Autoplay.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameTools.h"
+#include "game/host/Autoplay.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/game/GameWorld.h"
 

@@ -10,12 +10,12 @@
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AudioManager.h"
 #include "game/host/GameSession.h"
 #include "game/host/WindowPlay.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowEvents.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "tests/support/ScriptedPointer.h"
 #include "tests/support/game/GameWorld.h"

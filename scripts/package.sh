@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Builds the self-contained release package and prints its size:
-#   tools/package.sh [--tls] [OUT]     (OUT defaults to build/package)
+#   scripts/package.sh [--tls] [OUT]     (OUT defaults to build/package)
 #
-# OUT/slabway/ (and OUT/slabway.tar.xz) holds the game, its assets, and what it
-# needs beyond the C/C++ runtime, GL/EGL and the sound and window systems:
+# It first runs scripts/deps.sh --package, which installs with apt-get what is
+# missing (tcl, fonttools, vorbis-tools, zopfli, sndio's library) and, when the
+# machine has none, adds a deb-src entry for its Debian archive (as root, or with
+# password-less sudo; otherwise it prints the command).
+#
+# OUT/slabway/ (and OUT/slabway-VERSION-linux-ARCH.tar.xz, VERSION from CMakeLists.txt)
+# holds the game, its assets, its README, CHANGELOG, LICENSE and third-party
+# notices, a desktop entry and an icon, and what it needs beyond the C/C++ runtime,
+# GL/EGL and the sound and window systems:
 #   - SDL2, Bullet, SQLite, FreeType, Ogg and Vorbis built from Debian's source
 #     packages as small static libraries with only what the game uses (the
 #     recipes below), kept in a cache outside the clone
@@ -16,18 +23,23 @@
 #   - the sounds as Ogg Vorbis and the fonts cut to the game's characters (as the
 #     browser build has them), the sprites recompressed losslessly, the JSON
 #     without its white space.
+# The same source gives the same bytes: the archive's files are sorted, owned by
+# root and dated from the last commit (SOURCE_DATE_EPOCH, which the font subsetter
+# reads too), and every step in between writes the same output for the same input.
 # Without --tls the online services reach http:// servers only; --tls links
 # OpenSSL in for https://. The package is then unpacked in an empty folder and,
 # with no display, plays a run headless, one with sound (OpenAL's null output),
 # and draws a frame offscreen (OUT/screenshot.png).
 set -euo pipefail
 
+usage() { echo "usage: scripts/package.sh [--tls] [OUT]" >&2; }
 tls=false
-if [ "${1:-}" = --tls ]; then
-  tls=true
-  shift
-fi
-case "${1:-}" in -*) echo "usage: tools/package.sh [--tls] [OUT]" >&2; exit 2 ;; esac
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  --tls) tls=true; shift ;;
+esac
+case "${1:-}" in -*) usage; exit 2 ;; esac
+[ $# -le 1 ] || { usage; exit 2; }
 out=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -155,6 +167,9 @@ library cpp-httplib 0.11.4 build_httplib
 assemble_prefix gcc-ar gcc $(c_flags)
 echo "package: the libraries are in $prefix"
 
+# Every date the package's files carry is the last commit's (a source without git: 2027-01-01).
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1798761600)}
+
 # The game, against that prefix (LTO and the link's settings: cmake/Package.cmake).
 build=$out/build
 tls_option=OFF
@@ -187,11 +202,18 @@ bundle() {
   done
 }
 
+version=$("$build/slabway" --version)
+version=${version#slabway }
+archive=slabway-$version-linux-$(uname -m).tar.xz
 stage=$out/slabway
-rm -rf "$stage" "$out/slabway.tar.xz"
+rm -rf "$stage" "$out"/slabway*.tar.xz
 mkdir -p "$stage/lib"
 cp "$build/slabway" "$stage/"
 bundle "$stage/slabway"
+# What a player or a distributor reads first, and what a desktop needs to show the game.
+cp "$root/README.md" "$root/CHANGELOG.md" "$root/LICENSE" "$root/THIRD_PARTY_NOTICES.txt" \
+  "$root/packaging/org.slabway.Slabway.desktop" "$stage/"
+cp "$root/assets/Sprite/Icon.png" "$stage/slabway.png"
 
 # The assets: the sounds as Ogg and the fonts cut (made by the build, as for the
 # browser), the sprites recompressed losslessly, the JSON without white space.
@@ -210,13 +232,17 @@ for path in pathlib.Path(sys.argv[1]).rglob("*.json"):
         sys.exit(f"package: {path}: minifying changed what it says")
     path.write_text(small, encoding="utf-8")
 PY
-(cd "$out" && XZ_OPT=-9e tar -cJf slabway.tar.xz slabway)
+# The same bytes from the same source: sorted names, fixed owners, modes and dates, no
+# extended headers with the packing time.
+(cd "$out" && find slabway -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} + &&
+  tar --sort=name --owner=0 --group=0 --numeric-owner --mode='u+rwX,go=rX' --mtime="@$SOURCE_DATE_EPOCH" \
+    --format=gnu -cf - slabway | xz -9e --threads=1 >"$archive")
 
 # Unpacked in an empty folder, with no display, the package plays a run headless,
 # then one with sound (OpenAL's null output), and draws a frame offscreen.
 check=$(mktemp -d)
 trap 'rm -rf "$check"' EXIT
-tar -C "$check" -xJf "$out/slabway.tar.xz"
+tar -C "$check" -xJf "$out/$archive"
 game=$check/slabway/slabway
 play() {  # play <log> <arguments...>
   local log=$1
@@ -237,12 +263,12 @@ libraries=$(bytes "$stage/lib")
 fonts=$(bytes "$stage/assets/Fonts")
 assets=$(( $(bytes "$stage/assets") - fonts ))
 total=$(( binary + libraries + assets + fonts ))
-packed=$(bytes "$out/slabway.tar.xz")
+packed=$(bytes "$out/$archive")
 echo "package: $stage (https: $tls)"
 printf '  %-28s %9d bytes  %s\n' "binary" "$binary" "$(mb "$binary")" \
   "libraries (lib/: $(ls "$stage/lib" | paste -sd ' '))" "$libraries" "$(mb "$libraries")" \
   "assets without the fonts" "$assets" "$(mb "$assets")" "fonts" "$fonts" "$(mb "$fonts")" \
-  "unpacked, all of it" "$total" "$(mb "$total")" "packed (slabway.tar.xz)" "$packed" "$(mb "$packed")"
+  "unpacked, all of it" "$total" "$(mb "$total")" "packed ($archive)" "$packed" "$(mb "$packed")"
 system_needs=$(for f in "$stage/slabway" "$stage"/lib/*; do needed "$f"; done | sort -u | while read -r lib; do
   [ -f "$stage/lib/$lib" ] || echo "$lib"; done | paste -sd ' ')
 echo "  needs: $system_needs"
