@@ -613,7 +613,6 @@ Buffer Background() {
   Buffer out = Silence(kBars * 4 * kBeat);
   Rng rng(67);
 
-
   for (int bar = 0; bar < kBars; ++bar) {
     const Chord& chord = kChords[bar];
     const double barStart = bar * 4 * kBeat;

@@ -22,6 +22,7 @@
 #include "game/level/SceneManger.h"
 #include "game/player/CountLabel.h"
 #include "game/player/Player.h"
+#include "game/services/Funnel.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/IdlePulse.h"
 #include "game/ui/NumberCounter.h"
@@ -29,7 +30,6 @@
 #include "game/ui/RunHUD.h"
 #include "game/ui/ScreenDeparture.h"
 #include "game/ui/WidgetMaking.h"
-#include "game/services/Funnel.h"
 
 namespace {
 
