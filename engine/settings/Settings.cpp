@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/settings/PersistentFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -301,6 +302,8 @@ std::unique_ptr<Settings> Settings::Open(const fs::path& dataDir) {
         fmt::format("settings: cannot open {} for writing ({}); {}", file.string(), attempt.reason, kInMemoryNote));
     return InMemory();
   }
+  // Opening may have made the file, or moved a broken one aside.
+  PersistentFolder::Changed();
   return FromConnection(attempt.db, std::move(file));
 }
 
@@ -425,6 +428,7 @@ bool Settings::Store(std::string_view key, const Value& value) {
   sqlite3_reset(upsert_);
   if (rc == SQLITE_DONE) {
     if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    if (batchDepth_ == 0) PersistentFolder::Changed();
     return true;
   }
   if (batchDepth_ > 0) batchFailed_ = true;
@@ -469,6 +473,7 @@ bool Settings::EndBatch() {
     }
   }
   batchWrites_.clear();
+  if (saved) PersistentFolder::Changed();
   return saved;
 }
 

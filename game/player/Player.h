@@ -47,8 +47,9 @@ class Player : public engine::Component {
 
   /// The model, which takes the steering (the first child of "Car"); null until Init.
   engine::Transform* Model() const { return Car; }
-  /// How far the model moves sideways per pixel of drag, per second of frame time.
-  static float SteerFactor();
+  /// How far the model moves sideways for a horizontal drag of `dragPixels`: the
+  /// drag in screen heights, the same at any frame rate and pixel density.
+  static float SteerDistance(float dragPixels);
   /// The finish trigger: stop steering and run straight on, laying bricks as a bridge.
   void EndPlay();
   /// A tile reached during the final jump: the jump ends on it, and the run.
