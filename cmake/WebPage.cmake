@@ -22,3 +22,12 @@ target_link_options(slabway PRIVATE
   "SHELL:--preload-file ${trimmed_assets}@/assets"
   "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html")
 set_property(TARGET slabway APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html ${trimmed_asset_files})
+
+# The installable, offline web app around the page: icons, manifest, service
+# worker, and compressed copies for the server (web/make_web_app.py).
+add_custom_command(TARGET slabway POST_BUILD
+  COMMAND ${SLABWAY_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/make_web_app.py ${PROJECT_BINARY_DIR}
+          ${assets}/Sprite/Icon.png ${PROJECT_SOURCE_DIR}/web/sw.js
+  VERBATIM)
+set_property(TARGET slabway APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/make_web_app.py
+             ${PROJECT_SOURCE_DIR}/web/sw.js)
