@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly + WebGL2) into build/web/ and
 # prints what a player downloads. Then, in headless Chromium:
-#   scripts/web.sh --test    the web suite (tests/web): the font cutter and the page in the browser
+#   scripts/web.sh --test    the web suite (tests/web): the font cutter, the game in the page, the page as a web app
 #   scripts/web.sh --bench   the page's first frame and frame rate (bench/web_page_bench.mjs)
 #
 # The libraries the engine builds on (SDL2, Bullet, SQLite, FreeType, Ogg and
@@ -120,4 +120,5 @@ mkdir -p "$root/build/web/test-output"
 status=0
 /usr/bin/python3 "$root/tests/web/subset_fonts_test.py" || status=1
 node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web/test-output" || status=1
+node "$root/tests/web/web_app_test.mjs" "$root/build/web" || status=1
 exit $status

@@ -58,7 +58,7 @@ EM_JS(void, slabway_suspend_audio, (), {
 
 EM_JS(void, slabway_listen_for_audio_unlock, (), {
   const resume = function() {
-    if (typeof AL === "undefined" || Module.slabwayPaused) return;
+    if (typeof AL === "undefined") return;
     for (const id in AL.contexts) {
       const context = AL.contexts[id];
       if (context && context.audioCtx && context.audioCtx.state !== "running") context.audioCtx.resume();
@@ -144,6 +144,7 @@ void Frame(void* arg) {
     engine::Pointer::Reset();
     game.session->Scene().RunSystems(engine::FramePhase::Render, 0.0f);
     game.window->Present();
+    ++game.frames;
     game.last = Clock::now();
     engine::PersistentFolder::Sync();
     return;

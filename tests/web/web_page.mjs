@@ -33,11 +33,19 @@ export async function servePage(buildDir) {
   return { url: (query = '') => `${origin}/slabway.html${query}`, close: () => server.close() };
 }
 
+const chromiumOptions = {
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+};
+
 export function launchChromium() {
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  return chromium.launch(chromiumOptions);
+}
+
+/// A browser with a profile kept in `userDataDir` (not incognito: a page can be
+/// installed only there), as one context with `options`.
+export function launchProfile(userDataDir, options) {
+  return chromium.launchPersistentContext(userDataDir, { ...chromiumOptions, ...options });
 }
 
 /// A phone in portrait: 390 x 844 CSS pixels, touch, one device pixel per CSS pixel
