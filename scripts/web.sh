@@ -53,11 +53,8 @@ build_sqlite() {  # the amalgamation (made with tclsh), single-threaded
   cp "$3/sqlite3.h" "$2/include/"
 }
 
-build_freetype() {  # the font engine alone: no zlib, bzip2, PNG, HarfBuzz or Brotli
-  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
-    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  cmake --build "$3" -j "$jobs"
-  cmake --install "$3"
+build_freetype() {  # the font engine with the modules the game's fonts need (lean_freetype)
+  lean_freetype "$@" emcc emar -O2
 }
 
 build_ogg() {  # two files; its CMake cannot size types under emscripten, so the type header is filled in here
@@ -81,7 +78,7 @@ build_vorbis() {  # against the libogg built above
 library libsdl2 2.26.5 build_sdl2
 library bullet 3.24 build_bullet bullet_libraries
 library sqlite3 3.40.1 build_sqlite
-library freetype 2.12.1 build_freetype
+library freetype 2.12.1 build_freetype lean_freetype
 library libogg 1.3.5 build_ogg
 library libvorbis 1.3.7 build_vorbis
 
@@ -97,7 +94,7 @@ for f in slabway.html slabway.js slabway.wasm slabway.data; do
   total=$((total + size))
   printf 'web: %-13s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$root/build/web/$f")" "$size"
 done
-awk -v t="$total" 'BEGIN { printf "web: download %.2f MB gzipped (target <= 3 MB)\n", t / 1e6 }'
+awk -v t="$total" 'BEGIN { printf "web: download %.2f MB gzipped (target <= 1.5 MB)\n", t / 1e6 }'
 
 [ -n "$then" ] || exit 0
 

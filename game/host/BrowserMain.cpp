@@ -8,6 +8,7 @@
 // by the page (Module.onGameStopped).
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <chrono>
@@ -245,8 +246,13 @@ int main(int argc, char** argv) {
   gGame = game;
   engine::PersistentFolder::Mount(DataFolderFor(*options));
   // The GL context is made while the browser loads the saved progress.
+  // At two device pixels per CSS pixel or more (the page draws at most two)
+  // edges are fine without multisampling, which there would cost a phone's GPU
+  // four times the pixels.
+  engine::WindowOptions windowOptions;
+  windowOptions.samples = emscripten_get_device_pixel_ratio() >= 2.0 ? 0 : 4;
   try {
-    game->window = std::make_unique<engine::Window>();
+    game->window = std::make_unique<engine::Window>(windowOptions);
   } catch (const engine::ContextError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     slabway_report_stop(e.what());

@@ -15,13 +15,23 @@ const { chromium } = require('playwright-core');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
                 '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
-/// Serves `buildDir`; `url(query)` is the page's address.
+/// Serves `buildDir` as scripts/serve.py does (the compressed copy beside a file
+/// when the browser takes it); `url(query)` is the page's address.
 export async function servePage(buildDir) {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const accepted = String(req.headers['accept-encoding'] || '');
     try {
-      const body = await readFile(join(buildDir, path));
-      res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
+      let body = null;
+      let encoding = null;
+      for (const [name, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (!accepted.includes(name)) continue;
+        body = await readFile(join(buildDir, path + suffix)).catch(() => null);
+        if (body) { encoding = name; break; }
+      }
+      body ??= await readFile(join(buildDir, path));
+      res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream',
+                           ...(encoding ? { 'Content-Encoding': encoding } : {}) });
       res.end(body);
     } catch {
       res.writeHead(404);
