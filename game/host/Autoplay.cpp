@@ -93,7 +93,7 @@ void Autoplay::Update() {
     if (!offer || !offer->Object().ActiveInHierarchy()) return;
     LetGo();
     engine::Transform* go = offer->GetTransform().Find("ContinueBut");
-    if (!continueTried_ && go && AdsCenter::Instance()->IsLoaded()) {
+    if (watchesAds && !continueTried_ && go && AdsCenter::Instance()->IsLoaded()) {
       continueTried_ = true;
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(go->Object()));
       return;
@@ -138,7 +138,7 @@ void Autoplay::Collect() {
     reward_ = label ? std::atoi(label->Text().c_str()) : 0;
     // Every other run it watches a video for three times the reward, when one is ready.
     const bool watch =
-        report.size() % 2 == 1 && video && video->Object().ActiveInHierarchy() && AdsCenter::Instance()->IsLoaded();
+        watchesAds && report.size() % 2 == 1 && video && video->Object().ActiveInHierarchy() && AdsCenter::Instance()->IsLoaded();
     Tap(GlobalCanvas::Instance()->WidgetScreenCenter((watch ? video : collect)->Object()));
     tapped_ = true;
     endWait_ = 0.0f;
@@ -182,7 +182,7 @@ void Autoplay::TapPlay() {
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
   if (BuyUpgrade(menu->GetTransform())) return;
-  if (!upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
+  if (watchesAds && !upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
     upgradeTried_ = true;
     if (engine::Transform* upgrade = menu->GetTransform().Find("InitialBrick")) {
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(upgrade->Object()));
@@ -243,7 +243,9 @@ const ItemScript* Autoplay::BetterGateAhead() const {
   for (const ItemScript* gate : manager->itemScripts) {
     const float z = gate->GetTransform().Position().z;
     if (z < carZ || !gate->Object().ActiveInHierarchy() || !gate->Armed()) continue;
-    const int count = GateResult(gate->Kind(), car->BrickSum, gate->Value());
+    // A missing bot ranks the pair's gates the other way round.
+    const int result = GateResult(gate->Kind(), car->BrickSum, gate->Value());
+    const int count = missingPair_ && std::abs(z - missPairZ_) <= 0.5f ? -result : result;
     if (!best || z < bestZ - 0.5f || (std::abs(z - bestZ) <= 0.5f && count > bestCount)) {
       best = gate;
       bestZ = z;
@@ -256,6 +258,12 @@ const ItemScript* Autoplay::BetterGateAhead() const {
 void Autoplay::Steer() {
   const ItemScript* gate = BetterGateAhead();
   if (!gate) return;
+  if (missShare > 0.0f && std::abs(gate->GetTransform().Position().z - missPairZ_) > 0.5f) {
+    // A new pair ahead: miss it or not, once, then rank it again.
+    missPairZ_ = gate->GetTransform().Position().z;
+    missingPair_ = std::uniform_real_distribution<float>(0.0f, 1.0f)(misses_) < missShare;
+    gate = BetterGateAhead();
+  }
   engine::Transform* model = SceneManger::Instance()->Player->Model();
   const float dx = gate->GetTransform().Position().x - model->Position().x;
   const float dt = engine::Time::DeltaTime();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,12 @@ class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
   int runsWanted = 1;
+  /// The share of pairs (0 to 1) where the bot takes the worse gate, as a player who misses.
+  float missShare = 0.0f;
+  /// False: the bot never chooses an ad (continue, upgrade, the reward three times over).
+  bool watchesAds = true;
+  /// The bot's own generator for its misses (never the game's, which would change the game).
+  void SeedMisses(std::uint64_t seed) { misses_.seed(seed ^ 0x9e3779b97f4a7c15ull); }
   /// One line per finished run.
   std::vector<std::string> report;
   bool Done() const { return static_cast<int>(report.size()) >= runsWanted; }
@@ -59,6 +67,10 @@ class Autoplay : public engine::Component {
   /// The gate of the next armed pair ahead that leaves the car more bricks.
   const ItemScript* BetterGateAhead() const;
 
+  std::mt19937_64 misses_;
+  /// The pair the bot last chose for (its z), and whether it misses it.
+  float missPairZ_ = -1.0e9f;
+  bool missingPair_ = false;
   bool driving_ = false;
   bool held_ = false;
   float pointerX_ = 0.0f;
