@@ -11,7 +11,7 @@
 
 import { join } from 'node:path';
 
-import { firstFrame, frameRate, gameState, inRun, launchChromium, onMainScreen, phone, phoneContext, servePage, slow }
+import { checks, firstFrame, frameRate, gameState, inRun, launchChromium, onMainScreen, phone, phoneContext, servePage, slow }
   from './web_page.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
@@ -20,13 +20,7 @@ if (!buildDir || !outDir) {
   process.exit(2);
 }
 
-let failures = 0;
-let passes = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (ok) passes++;
-  else failures++;
-}
+const { check, finish } = checks('web');
 
 const server = await servePage(buildDir);
 const browser = await launchChromium();
@@ -139,5 +133,4 @@ try {
   server.close();
 }
 
-console.log(`web: ${passes} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();

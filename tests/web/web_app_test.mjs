@@ -13,7 +13,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { gameState, inRun, launchChromium, launchProfile, onMainScreen, phone, servePage, slow } from './web_page.mjs';
+import { checks, gameState, inRun, launchChromium, launchProfile, onMainScreen, phone, servePage, slow }
+  from './web_page.mjs';
 
 const [buildDir] = process.argv.slice(2);
 if (!buildDir) {
@@ -21,13 +22,7 @@ if (!buildDir) {
   process.exit(2);
 }
 
-let failures = 0;
-let passes = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (ok) passes++;
-  else failures++;
-}
+const { check, finish } = checks('web app');
 
 // A phone's rule for sound: a page's audio context starts suspended and
 // resume() only works inside an activating event (touchstart is not one).
@@ -202,5 +197,4 @@ try {
   server.close();
 }
 
-console.log(`web app: ${passes} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();

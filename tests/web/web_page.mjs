@@ -114,3 +114,20 @@ export function frameRate(page, ms) {
     }, span);
   }), ms);
 }
+
+/// One line per check ("ok" or "FAIL" and what was checked); `finish` prints the
+/// count under `suite` and exits 0 only when every check passed.
+export function checks(suite) {
+  let failures = 0;
+  let passes = 0;
+  const check = (ok, what) => {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    if (ok) passes++;
+    else failures++;
+  };
+  const finish = () => {
+    console.log(`${suite}: ${passes} passed, ${failures} failed`);
+    process.exit(failures === 0 ? 0 : 1);
+  };
+  return { check, finish };
+}
