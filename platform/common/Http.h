@@ -81,8 +81,8 @@ class HttpSession {
 
   std::mutex mutex_;
   bool stopped_ = false;
-  // Readable once Stop() was called: every wait of a request watches it. A build without an
-  // HTTP client has no waits.
+  // Readable once Stop() was called: every wait of a request watches it (the build without a client
+  // has no waits).
   [[maybe_unused]] int stopFd_ = -1;
 };
 
