@@ -111,33 +111,8 @@ build_sqlite() {
   cp "$3/sqlite3.h" "$2/include/"
 }
 
-# The font engine with the modules the game's fonts need: TrueType outlines in a
-# .ttf or .ttc, and the signed-distance-field renderer the labels are baked with.
-# No hinting (glyphs load unhinted), no compressed, bitmap, colour, variable or
-# PostScript fonts, no zlib, PNG, HarfBuzz or Brotli.
-build_freetype() {
-  local config=$2/include/freetype2/freetype/config
-  mkdir -p "$config"
-  cp -r "$1/include/." "$2/include/freetype2/"
-  printf 'FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )\nFT_USE_MODULE( FT_Module_Class, sfnt_module_class )\nFT_USE_MODULE( FT_Renderer_Class, ft_sdf_renderer_class )\n' \
-    >"$config/ftmodule.h"
-  local option
-  for option in FT_CONFIG_OPTION_ENVIRONMENT_PROPERTIES FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB \
-    FT_CONFIG_OPTION_POSTSCRIPT_NAMES FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS \
-    FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG \
-    TT_CONFIG_OPTION_EMBEDDED_BITMAPS TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_POSTSCRIPT_NAMES \
-    TT_CONFIG_OPTION_SFNT_NAMES TT_CONFIG_CMAP_FORMAT_0 TT_CONFIG_CMAP_FORMAT_2 TT_CONFIG_CMAP_FORMAT_6 \
-    TT_CONFIG_CMAP_FORMAT_8 TT_CONFIG_CMAP_FORMAT_10 TT_CONFIG_CMAP_FORMAT_13 TT_CONFIG_CMAP_FORMAT_14 \
-    TT_CONFIG_OPTION_BYTECODE_INTERPRETER TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT \
-    TT_CONFIG_OPTION_BDF; do
-    sed -i -E "s|^#define ($option)\b.*|/* #undef \1 */|" "$config/ftoption.h"
-  done
-  local file
-  for file in base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbitmap truetype/truetype sfnt/sfnt sdf/sdf; do
-    gcc $(c_flags) -DFT2_BUILD_LIBRARY -I"$2/include/freetype2" -c "$1/src/$file.c" -o "$3/${file#*/}.o"
-  done
-  gcc-ar rcs "$2/lib/libfreetype.a" "$3"/*.o
-}
+# The font engine with the modules the game's fonts need (lean_freetype).
+build_freetype() { lean_freetype "$@" gcc gcc-ar $(c_flags); }
 
 build_ogg() {
   package_cmake "$1" "$3" "$2" -Os -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
@@ -160,7 +135,7 @@ build_httplib() {  # the header-only form of the library (Debian's own package s
 library libsdl2 2.26.5 build_sdl2 lto_flags c_flags package_cmake
 library bullet 3.24 build_bullet lto_flags c_flags package_cmake bullet_libraries
 library sqlite3 3.40.1 build_sqlite lto_flags c_flags
-library freetype 2.12.1 build_freetype lto_flags c_flags
+library freetype 2.12.1 build_freetype lean_freetype lto_flags c_flags
 library libogg 1.3.5 build_ogg lto_flags c_flags package_cmake
 library libvorbis 1.3.7 build_vorbis lto_flags c_flags package_cmake
 library cpp-httplib 0.11.4 build_httplib

@@ -73,7 +73,7 @@ Window::Window(const WindowOptions& options) : dialect_(kDialect), pointer_(std:
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // Multisampling when the driver offers it, plain otherwise.
-  for (int samples : {4, 0}) {
+  for (int samples : {options.samples, 0}) {
     RequestContext(samples);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/settings/PersistentFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -301,6 +302,8 @@ std::unique_ptr<Settings> Settings::Open(const fs::path& dataDir) {
         fmt::format("settings: cannot open {} for writing ({}); {}", file.string(), attempt.reason, kInMemoryNote));
     return InMemory();
   }
+  // Opening may have made the file, or moved a broken one aside.
+  PersistentFolder::Changed();
   return FromConnection(attempt.db, std::move(file));
 }
 
@@ -424,7 +427,10 @@ bool Settings::Store(std::string_view key, const Value& value) {
   int rc = sqlite3_step(upsert_);
   std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
   sqlite3_reset(upsert_);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (batchDepth_ == 0) PersistentFolder::Changed();
+    return true;
+  }
   if (batchDepth_ > 0) {
     // The rest of the batch waits for its end, which rolls the file back and keeps it all here.
     batchFailed_ = true;
@@ -475,6 +481,7 @@ bool Settings::EndBatch() {
   }
   batchWrites_.clear();
   batchError_.clear();
+  if (saved) PersistentFolder::Changed();
   return saved;
 }
 

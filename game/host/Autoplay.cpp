@@ -282,8 +282,8 @@ void Autoplay::Steer() {
     return;
   }
   if (std::abs(dx) < kAim || dt <= 0.0f) return;
-  // The car's model moves by the pointer's travel × frame time × the car's steering factor.
-  pointerX_ += std::clamp(dx / (dt * Player::SteerFactor()), -kMaxSwipe, kMaxSwipe);
+  // The car's model moves by the pointer's travel × the car's steering for one pixel.
+  pointerX_ += std::clamp(dx / Player::SteerDistance(1.0f), -kMaxSwipe, kMaxSwipe);
   engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, screen.y}));
   settle_ = 2;
 }
