@@ -119,6 +119,17 @@ engine::Renderer& GameSession::AttachRenderer(engine::gl::Dialect dialect) {
 bool GameSession::Boot() { return LoadMainScene(*scene_); }
 
 bool GameSession::RunFrame(float dt) {
+  if (replay_) {
+    if (ReplayOver()) return !AssetCheck::Broken();
+    const Recording::Frame& frame = replay_->frames[replayed_++];
+    dt = frame.dt;
+    engine::Pointer::Replay(frame.pointer);
+    if (frame.screen.x != engine::Screen::Width() || frame.screen.y != engine::Screen::Height())
+      engine::Screen::SetSize(frame.screen.x, frame.screen.y);
+  }
   loop_->RunFrame(dt);
+  // What the frame saw: the pointer changes only in the frame's input step.
+  if (recording_)
+    recording_->frames.push_back({dt, engine::Pointer::State(), {engine::Screen::Width(), engine::Screen::Height()}});
   return !AssetCheck::Broken();
 }

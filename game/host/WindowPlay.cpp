@@ -44,7 +44,7 @@ WindowPlay::WindowPlay(GameSession& session, engine::Window& window, bool dev)
 }
 
 bool WindowPlay::Step() {
-  if (!window_.PollEvents()) return false;
+  if (!window_.PollEvents() || session_.ReplayOver()) return false;
   for (const engine::WindowEvent& e : window_.Events()) {
     pause_.OnWindowEvent(e, window_.Minimized());
     if (e.kind == engine::WindowEvent::Kind::Exposed) renderer_.Redraw();

@@ -35,7 +35,7 @@ std::vector<std::string> PlayWithAStall(std::unique_ptr<LocalAdNetwork> network,
   world.Simulate(1.5f);  // the rewarded ad the bot may have watched on the main screen has reloaded
   car->AddBrick(-car->BrickSum - 1);
   while (!bot.Done() && engine::Time::SinceStart() < 100.0f) world.Frame();
-  return bot.report;
+  return bot.report.Lines();
 }
 
 }  // namespace
