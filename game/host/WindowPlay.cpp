@@ -109,9 +109,9 @@ engine::WindowOptions RememberedWindowOptions(const engine::Settings& settings) 
   return options;
 }
 
-int PlayInWindow(GameSession& session, engine::Window& window, bool dev) {
+int PlayInWindow(GameSession& session, engine::Window& window, bool dev, const std::function<bool()>& over) {
   WindowPlay play(session, window, dev);
-  while (play.Step()) {
+  while (play.Step() && !(over && over())) {
   }
   play.RememberWindow(session.Store());
   return play.ExitCode();

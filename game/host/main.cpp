@@ -44,6 +44,9 @@ constexpr int kBrokenAssets = 2;
 
 // The recording of this session, written when the session is over however it ends.
 struct RecordingFile {
+  RecordingFile(std::string file, Recording recording) : file(std::move(file)), recording(std::move(recording)) {}
+  RecordingFile(const RecordingFile&) = delete;
+  RecordingFile& operator=(const RecordingFile&) = delete;
   std::string file;
   Recording recording;
   ~RecordingFile() {
@@ -241,7 +244,7 @@ int main(int argc, char** argv) {
     const glm::ivec2 screen = offscreen ? glm::ivec2(offscreen->Width(), offscreen->Height())
                               : window  ? window->DrawableSize()
                                         : glm::ivec2(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    record.emplace(RecordingFile{options->record, BeginRecording(*options, *settings, dataDir, screen)});
+    record.emplace(options->record, BeginRecording(*options, *settings, dataDir, screen));
   }
   GameSessionOptions sessionOptions = SessionOptionsFor(*options, std::move(settings));
   if (replay) {
@@ -272,7 +275,7 @@ int main(int argc, char** argv) {
 
   try {
     if (offscreen) return Screenshot(session, *offscreen, *options, replay ? &*replay : nullptr);
-    if (window) return PlayInWindow(session, *window, options->dev);
+    if (window) return PlayInWindow(session, *window, options->dev, [bot] { return bot && bot->Done(); });
   } catch (const engine::ShaderError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
     return kRuntimeFailure;
