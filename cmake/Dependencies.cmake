@@ -1,8 +1,10 @@
 # The libraries the engine builds on, as imported targets every folder links by name:
 #   spdlog::spdlog nlohmann_json::nlohmann_json SQLite::SQLite3 glm::glm Threads::Threads
-#   PkgConfig::STB PkgConfig::SDL2 PkgConfig::EGL PkgConfig::BULLET PkgConfig::OPENAL
-#   PkgConfig::VORBISFILE PkgConfig::FREETYPE
-# and, natively only, the online services' HTTP(S): PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto.
+#   Slabway::STB Slabway::SDL2 Slabway::EGL Slabway::Bullet Slabway::OpenAL
+#   Slabway::Vorbisfile Slabway::FreeType
+# and, natively only, the online services' HTTP(S): Slabway::Httplib OpenSSL::SSL OpenSSL::Crypto.
+# The Slabway:: ones are ours: natively each wraps the pkg-config module of the same library,
+# in the other builds it names the prefix's files.
 # Natively they come from the Debian packages in scripts/deps.sh. Two builds take
 # SDL2, Bullet, SQLite, FreeType, Ogg and Vorbis from a prefix of static libraries
 # that a script built from Debian's source packages, and the header-only ones from
@@ -13,6 +15,17 @@
 #   OpenAL Soft are the system's shared libraries, cpp-httplib is compiled in, and
 #   OpenSSL (static) only with SLABWAY_PACKAGE_TLS.
 # Imported targets' headers are system headers, so the libraries' own warnings stay out of -Werror.
+
+# slabway_prefix_target(<name> [INCLUDES dirs...] [LIBS libs...] [DEFINES defs...] [LINK options...]): one
+# of the targets above, global.
+function(slabway_prefix_target name)
+  cmake_parse_arguments(ARG "" "" "INCLUDES;LIBS;DEFINES;LINK" ${ARGN})
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ARG_INCLUDES}"
+                                           INTERFACE_LINK_LIBRARIES "${ARG_LIBS}"
+                                           INTERFACE_COMPILE_DEFINITIONS "${ARG_DEFINES}"
+                                           INTERFACE_LINK_OPTIONS "${ARG_LINK}")
+endfunction()
 
 set(SLABWAY_PACKAGE_PREFIX "" CACHE PATH "Where tools/package.sh installed the release package's static libraries")
 if(NOT EMSCRIPTEN AND NOT SLABWAY_PACKAGE_PREFIX)
@@ -31,6 +44,14 @@ if(NOT EMSCRIPTEN AND NOT SLABWAY_PACKAGE_PREFIX)
   pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   find_package(OpenSSL REQUIRED)
+  slabway_prefix_target(Slabway::STB LIBS PkgConfig::STB)
+  slabway_prefix_target(Slabway::SDL2 LIBS PkgConfig::SDL2)
+  slabway_prefix_target(Slabway::EGL LIBS PkgConfig::EGL)
+  slabway_prefix_target(Slabway::Bullet LIBS PkgConfig::BULLET)
+  slabway_prefix_target(Slabway::OpenAL LIBS PkgConfig::OPENAL)
+  slabway_prefix_target(Slabway::Vorbisfile LIBS PkgConfig::VORBISFILE)
+  slabway_prefix_target(Slabway::FreeType LIBS PkgConfig::FREETYPE)
+  slabway_prefix_target(Slabway::Httplib LIBS PkgConfig::HTTPLIB)
   return()
 endif()
 
@@ -49,36 +70,29 @@ endif()
 set(prefix_include ${prefix}/include)
 set(prefix_lib ${prefix}/lib)
 
-# slabway_prefix_target(<name> [INCLUDES dirs...] [LIBS libs...] [DEFINES defs...] [LINK options...])
-function(slabway_prefix_target name)
-  cmake_parse_arguments(ARG "" "" "INCLUDES;LIBS;DEFINES;LINK" ${ARGN})
-  add_library(${name} INTERFACE IMPORTED GLOBAL)
-  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ARG_INCLUDES}"
-                                           INTERFACE_LINK_LIBRARIES "${ARG_LIBS}"
-                                           INTERFACE_COMPILE_DEFINITIONS "${ARG_DEFINES}"
-                                           INTERFACE_LINK_OPTIONS "${ARG_LINK}")
-endfunction()
 
 if(EMSCRIPTEN)
   slabway_prefix_target(Threads::Threads)
-  slabway_prefix_target(PkgConfig::EGL LINK -lEGL)
-  slabway_prefix_target(PkgConfig::OPENAL LINK -lopenal)
+  slabway_prefix_target(Slabway::EGL LINK -lEGL)
+  slabway_prefix_target(Slabway::OpenAL LINK -lopenal)
   set(sdl2_needs)
 else()
   find_package(PkgConfig REQUIRED)
   find_package(Threads REQUIRED)
   pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
   pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+  slabway_prefix_target(Slabway::EGL LIBS PkgConfig::EGL)
+  slabway_prefix_target(Slabway::OpenAL LIBS PkgConfig::OPENAL)
   set(sdl2_needs m rt ${CMAKE_DL_LIBS} Threads::Threads)
   option(SLABWAY_PACKAGE_TLS "The release package's online services reach https:// servers too (OpenSSL linked in)" OFF)
   if(SLABWAY_PACKAGE_TLS)
     set(OPENSSL_USE_STATIC_LIBS TRUE)
     find_package(OpenSSL REQUIRED)
-    slabway_prefix_target(PkgConfig::HTTPLIB INCLUDES ${prefix_include} DEFINES CPPHTTPLIB_OPENSSL_SUPPORT
+    slabway_prefix_target(Slabway::Httplib INCLUDES ${prefix_include} DEFINES CPPHTTPLIB_OPENSSL_SUPPORT
                           LIBS OpenSSL::SSL OpenSSL::Crypto ${CMAKE_DL_LIBS} Threads::Threads)
   else()
     # Knowingly without TLS: https:// URLs fail with their reason (platform/common/http).
-    slabway_prefix_target(PkgConfig::HTTPLIB INCLUDES ${prefix_include} DEFINES SLABWAY_HTTP_ONLY LIBS Threads::Threads)
+    slabway_prefix_target(Slabway::Httplib INCLUDES ${prefix_include} DEFINES SLABWAY_HTTP_ONLY LIBS Threads::Threads)
   endif()
 endif()
 
@@ -86,12 +100,11 @@ slabway_prefix_target(spdlog::spdlog INCLUDES ${prefix_include} DEFINES SPDLOG_H
                       FMT_HEADER_ONLY SPDLOG_NO_THREAD_ID)
 slabway_prefix_target(nlohmann_json::nlohmann_json INCLUDES ${prefix_include})
 slabway_prefix_target(glm::glm INCLUDES ${prefix_include})
-slabway_prefix_target(PkgConfig::STB INCLUDES ${prefix_include}/stb LIBS ${prefix_lib}/libstb.a)
+slabway_prefix_target(Slabway::STB INCLUDES ${prefix_include}/stb LIBS ${prefix_lib}/libstb.a)
 slabway_prefix_target(SQLite::SQLite3 INCLUDES ${prefix_include} LIBS ${prefix_lib}/libsqlite3.a)
-slabway_prefix_target(PkgConfig::SDL2 INCLUDES ${prefix_include}/SDL2 LIBS ${prefix_lib}/libSDL2.a ${sdl2_needs})
-slabway_prefix_target(SDL2::SDL2 LIBS PkgConfig::SDL2)
-slabway_prefix_target(PkgConfig::BULLET INCLUDES ${prefix_include}/bullet
+slabway_prefix_target(Slabway::SDL2 INCLUDES ${prefix_include}/SDL2 LIBS ${prefix_lib}/libSDL2.a ${sdl2_needs})
+slabway_prefix_target(Slabway::Bullet INCLUDES ${prefix_include}/bullet
                       LIBS ${prefix_lib}/libBulletDynamics.a ${prefix_lib}/libBulletCollision.a ${prefix_lib}/libLinearMath.a)
-slabway_prefix_target(PkgConfig::VORBISFILE INCLUDES ${prefix_include}
+slabway_prefix_target(Slabway::Vorbisfile INCLUDES ${prefix_include}
                       LIBS ${prefix_lib}/libvorbisfile.a ${prefix_lib}/libvorbis.a ${prefix_lib}/libogg.a)
-slabway_prefix_target(PkgConfig::FREETYPE INCLUDES ${prefix_include}/freetype2 LIBS ${prefix_lib}/libfreetype.a)
+slabway_prefix_target(Slabway::FreeType INCLUDES ${prefix_include}/freetype2 LIBS ${prefix_lib}/libfreetype.a)

@@ -6,7 +6,7 @@
 #include "engine/assets/AssetError.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/audio/OpenAlVoice.h"
+#include "engine/audio/detail/OpenAlVoice.h"
 #include "engine/core/Log.h"
 
 namespace engine {

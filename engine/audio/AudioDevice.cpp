@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "engine/audio/OpenAlVoice.h"
-#include "engine/audio/SilentVoice.h"
+#include "engine/audio/detail/OpenAlVoice.h"
+#include "engine/audio/detail/SilentVoice.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/audio/OpenAlVoice.h"
+#include "engine/audio/detail/OpenAlVoice.h"
 
 #include <AL/al.h>
 

@@ -1,4 +1,4 @@
-#include "engine/audio/SilentVoice.h"
+#include "engine/audio/detail/SilentVoice.h"
 
 #include <algorithm>
 #include <cmath>

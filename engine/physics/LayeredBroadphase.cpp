@@ -1,4 +1,4 @@
-#include "engine/physics/LayeredBroadphase.h"
+#include "engine/physics/detail/LayeredBroadphase.h"
 
 #include <algorithm>
 

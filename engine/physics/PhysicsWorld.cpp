@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/physics/BulletBridge.h"
+#include "engine/physics/detail/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionLayers.h"
-#include "engine/physics/ConstraintSlot.h"
+#include "engine/physics/detail/ConstraintSlot.h"
 #include "engine/physics/HingeJoint.h"
-#include "engine/physics/LayeredBroadphase.h"
+#include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine {

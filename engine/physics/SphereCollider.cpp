@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/physics/BulletBridge.h"
+#include "engine/physics/detail/BulletBridge.h"
 
 namespace engine {
 

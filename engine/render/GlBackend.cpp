@@ -1,18 +1,21 @@
-#include "engine/render/GlBackend.h"
+#include "engine/render/detail/GlBackend.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/assets/Resources.h"
-#include "engine/render/GlTexture.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/ShaderSources.h"
-#include "engine/render/Texture.h"
+#include "engine/render/detail/GlVertexLayout.h"
+#include "engine/render/detail/Texture.h"
 
 namespace engine {
+
+// It owns GL objects: its shaders (and so it) cannot be copied.
+static_assert(!std::is_copy_constructible_v<GlBackend> && !std::is_copy_assignable_v<GlBackend>);
 
 using namespace gl;
 
@@ -20,23 +23,14 @@ namespace {
 
 constexpr GLuint kInstanceAttribute = 3;  // model columns at 3..6, colour at 7
 
-void VertexAttributes() {
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-}
-
 }  // namespace
 
 GlBackend::GlBackend(Dialect dialect)
     : dialect_(dialect),
       mesh_("mesh", dialect, shaders::kMeshVertex, shaders::kMeshFragment),
       particle_("particle", dialect, shaders::kParticleVertex, shaders::kParticleFragment),
-      text_(dialect) {
+      text_(dialect),
+      textures_(TextureLibrary::Path, GL_REPEAT) {
   meshUniforms_ = {mesh_.Uniform("uViewProjection"), mesh_.Uniform("uCameraPosition"), mesh_.Uniform("uFog"),
                    mesh_.Uniform("uFogColor"),       mesh_.Uniform("uTexture"),        mesh_.Uniform("uLit"),
                    mesh_.Uniform("uLightDirection"), mesh_.Uniform("uLightColor"),     mesh_.Uniform("uAmbient"),
@@ -55,7 +49,8 @@ GlBackend::GlBackend(Dialect dialect)
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
-    VertexAttributes();
+    SetVertexLayout(sizeof(MeshVertex), {Floats(3, offsetof(MeshVertex, position)),
+                                         Floats(3, offsetof(MeshVertex, normal)), Floats(2, offsetof(MeshVertex, uv))});
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
@@ -69,31 +64,17 @@ GlBackend::GlBackend(Dialect dialect)
 
   // Particles come as quads already facing the camera: instancing a
   // four-corner quad costs more than it saves on many GPUs (and on llvmpipe).
-  glGenVertexArrays(1, &particleVao_);
-  glGenBuffers(1, &particleBuffer_);
-  glBindVertexArray(particleVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, look)));
+  CreateVertexArray(particleVao_, particleBuffer_);
+  SetVertexLayout(sizeof(ParticleVertex),
+                  {Floats(3, offsetof(ParticleVertex, position)), Floats(2, offsetof(ParticleVertex, uv)),
+                   Floats(4, offsetof(ParticleVertex, color)), Floats(2, offsetof(ParticleVertex, look))});
   glBindVertexArray(0);
   particleVertices_.reserve(6 * 2048);
 
-  white_ = UploadWhiteTexture();
-  textures_.reserve(64);
   batchOffsets_.reserve(64);
 }
 
 GlBackend::~GlBackend() {
-  for (GLuint t : textures_)
-    if (t) glDeleteTextures(1, &t);
-  glDeleteTextures(1, &white_);
   for (auto& m : meshes_) {
     glDeleteBuffers(1, &m.vertices);
     glDeleteBuffers(1, &m.indices);
@@ -102,28 +83,6 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleBuffer_);
   glDeleteBuffers(1, &instanceBuffer_);
-}
-
-GLuint GlBackend::TextureFor(int id) {
-  if (id < 0) return white_;
-  const auto index = static_cast<size_t>(id);
-  if (index >= textures_.size()) textures_.resize(index + 1, 0);
-  if (textures_[index]) return textures_[index];
-  // The library checked the sprite when the template loaded; it is decoded once here.
-  const ImageData* image = Resources::LoadImage(TextureLibrary::Path(id));
-  if (!image) return white_;
-  return textures_[index] = UploadTexture(*image, GL_REPEAT);
-}
-
-void GlBackend::Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (offset + bytes > capacity) {
-    // Growing drops the buffer's contents: only a write at offset 0 may grow
-    // it; Draw sizes the instance buffer for the whole frame before its writes.
-    capacity = std::max(offset + bytes, capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
 }
 
 void GlBackend::BindInstances(size_t byteOffset) {
@@ -190,8 +149,9 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
   }
   for (size_t i = 0; i < frame.drawOrder.size(); ++i) {
     const auto& instances = frame.batches[static_cast<size_t>(frame.drawOrder[i])].instances;
-    Upload(instanceBuffer_, instanceCapacity_, instances.data(), instances.size() * sizeof(MeshInstance),
-           batchOffsets_[i]);
+    // Sized for the whole frame above, so none of these writes grows it.
+    UploadVertices(instanceBuffer_, instanceCapacity_, instances.data(), instances.size() * sizeof(MeshInstance),
+                   batchOffsets_[i], GL_STREAM_DRAW);
   }
 
   mesh_.Use();
@@ -222,7 +182,8 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
       glEnable(GL_CULL_FACE);
     glUniform1i(meshUniforms_.lit, batch.lit ? 1 : 0);
     glUniform1f(meshUniforms_.bevel, batch.bevel);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture));
+    const GLuint texture = textures_.For(batch.texture);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : textures_.White());
     glBindVertexArray(mesh.vao);
     BindInstances(batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
@@ -236,8 +197,8 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
 
   if (!frame.particles.empty()) {
     ExpandParticles(frame);
-    Upload(particleBuffer_, particleCapacity_, particleVertices_.data(),
-           particleVertices_.size() * sizeof(ParticleVertex), 0);
+    UploadVertices(particleBuffer_, particleCapacity_, particleVertices_.data(),
+                   particleVertices_.size() * sizeof(ParticleVertex), 0, GL_STREAM_DRAW);
     particle_.Use();
     glUniformMatrix4fv(particleUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(particleUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));

@@ -1,4 +1,4 @@
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlFunctions.h"
 
 namespace engine::gl {
 

@@ -1,4 +1,4 @@
-#include "engine/render/GlTexture.h"
+#include "engine/render/detail/GlTexture.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/render/ContextError.h"
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/Screen.h"
 
 namespace engine {

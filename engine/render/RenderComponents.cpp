@@ -8,7 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/Texture.h"
+#include "engine/render/detail/Texture.h"
 #include "engine/render/WorldText.h"
 
 namespace engine {

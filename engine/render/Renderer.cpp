@@ -7,14 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GlBackend.h"
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlBackend.h"
+#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/Screen.h"
-#include "engine/render/TextDrawer.h"
+#include "engine/render/detail/TextDrawer.h"
 #include "engine/render/WorldText.h"
 
 namespace engine {

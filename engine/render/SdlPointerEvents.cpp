@@ -1,4 +1,4 @@
-#include "engine/render/SdlPointerEvents.h"
+#include "engine/render/detail/SdlPointerEvents.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/Shader.h"
+#include "engine/render/detail/Shader.h"
 
 #include <array>
 

@@ -1,39 +1,43 @@
-#include "engine/render/TextDrawer.h"
+#include "engine/render/detail/TextDrawer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Font.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/detail/GlVertexLayout.h"
 
 namespace engine {
 
+// It owns GL objects: its shaders (and so it) cannot be copied.
+static_assert(!std::is_copy_constructible_v<TextDrawer> && !std::is_copy_assignable_v<TextDrawer>);
+
 using namespace gl;
+
+SceneUniforms::SceneUniforms(const Shader& shader)
+    : viewProjection_(shader.Uniform("uViewProjection")),
+      cameraPosition_(shader.Uniform("uCameraPosition")),
+      fog_(shader.Uniform("uFog")),
+      fogColor_(shader.Uniform("uFogColor")) {}
+
+void SceneUniforms::Set(const glm::mat4& viewProjection, const FogUniforms& fog) const {
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(cameraPosition_, 1, glm::value_ptr(fog.cameraPosition));
+  glUniform4fv(fog_, 1, glm::value_ptr(fog.fog));
+  glUniform3fv(fogColor_, 1, glm::value_ptr(fog.color));
+}
 
 TextDrawer::TextDrawer(Dialect dialect)
     : shader_("text", dialect, shaders::kTextVertex, shaders::kTextFragment),
-      viewProjection_(shader_.Uniform("uViewProjection")),
-      cameraPosition_(shader_.Uniform("uCameraPosition")),
-      fog_(shader_.Uniform("uFog")),
-      fogColor_(shader_.Uniform("uFogColor")),
+      scene_(shader_),
       atlas_(shader_.Uniform("uAtlas")) {
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &buffer_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  const auto stride = static_cast<GLsizei>(sizeof(TextVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TextVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TextVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(TextVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(TextVertex, outlineColor)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TextVertex, outline)));
+  CreateVertexArray(vao_, buffer_);
+  SetVertexLayout(sizeof(TextVertex),
+                  {Floats(3, offsetof(TextVertex, position)), Floats(2, offsetof(TextVertex, uv)),
+                   ByteColour(offsetof(TextVertex, color)), ByteColour(offsetof(TextVertex, outlineColor)),
+                   Floats(1, offsetof(TextVertex, outline))});
   glBindVertexArray(0);
   atlases_.reserve(4);
 }
@@ -90,19 +94,10 @@ GLuint TextDrawer::AtlasFor(Font& font) {
 void TextDrawer::Draw(std::span<const TextVertex> vertices, std::span<const TextRun> runs,
                       const glm::mat4& viewProjection, const FogUniforms& fog) {
   if (vertices.empty() || runs.empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  const size_t bytes = vertices.size_bytes();
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  UploadVertices(buffer_, capacity_, vertices.data(), vertices.size_bytes());
 
   shader_.Use();
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(cameraPosition_, 1, glm::value_ptr(fog.cameraPosition));
-  glUniform4fv(fog_, 1, glm::value_ptr(fog.fog));
-  glUniform3fv(fogColor_, 1, glm::value_ptr(fog.color));
+  scene_.Set(viewProjection, fog);
   glUniform1i(atlas_, 0);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);

@@ -1,4 +1,4 @@
-#include "engine/render/Texture.h"
+#include "engine/render/detail/Texture.h"
 
 #include <vector>
 

@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/Screen.h"
-#include "engine/render/SdlPointerEvents.h"
+#include "engine/render/detail/SdlPointerEvents.h"
 
 namespace engine {
 

@@ -5,12 +5,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/render/TextDrawer.h"
+#include "engine/render/detail/TextDrawer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/ui/UiDrawer.h"
+#include "engine/ui/detail/UiDrawer.h"
 
 namespace engine {
 

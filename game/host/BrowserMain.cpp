@@ -22,7 +22,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ContextError.h"
 #include "engine/render/Screen.h"
-#include "engine/render/Shader.h"
+#include "engine/render/ShaderError.h"
 #include "engine/render/Window.h"
 #include "engine/settings/PersistentFolder.h"
 #include "game/host/CommandLine.h"

@@ -3,18 +3,8 @@
 #include <random>
 #include <utility>
 
-#include "engine/assets/Resources.h"
-#include "engine/assets/StringTable.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/core/DevelopmentBuild.h"
-#include "engine/core/LooksShown.h"
-#include "engine/core/MainThreadDispatcher.h"
-#include "engine/core/Random.h"
-#include "engine/core/SystemLanguage.h"
-#include "engine/core/Time.h"
-#include "engine/input/Pointer.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
+#include "engine/state/ProcessState.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/AdsController.h"
 #include "game/canvas/GlobalCanvas.h"
@@ -32,7 +22,7 @@
 #include "game/services/RemoteConfigManager.h"
 #include "game/ui/BootScreenUI.h"
 #include "platform/adsdk/LocalAdNetwork.h"
-#include "platform/adsdk/SdkKey.h"
+#include "platform/state/ProcessState.h"
 
 GameSession::GameSession(GameSessionOptions options)
     : settings_(std::move(options.settings)), ads_(std::move(options.ads)) {
@@ -43,6 +33,7 @@ GameSession::GameSession(GameSessionOptions options)
   ResetProcessState(options);
   engine::Settings::SetCurrent(settings_.get());
   platform::adsdk::MediationSdk::SetCurrent(ads_.get());
+  platform::Haptics::SetCurrent(&haptics_);
   RegisterAllComponents();
   scene_ = std::make_unique<engine::Scene>();
   AddGameSystems(*scene_);
@@ -55,36 +46,25 @@ GameSession::~GameSession() {
   loop_.reset();
   scene_.reset();
   DestroySingletons();
-  engine::MainThreadDispatcher::DiscardPending();
-  engine::Settings::SetCurrent(nullptr);
-  platform::adsdk::MediationSdk::SetCurrent(nullptr);
+  // The process as a fresh one has it again (no current store, SDK or haptics; the queue
+  // empty), so that what runs next in it finds no trace of this game.
+  engine::ResetProcessState();
+  platform::ResetProcessState();
 }
 
 void GameSession::ResetProcessState(const GameSessionOptions& options) {
-  engine::Resources::SetRoot(options.assetsDir.empty() ? engine::Resources::DefaultRoot() : options.assetsDir);
-  if (options.seed)
-    engine::Random::Seed(*options.seed);
-  else
-    engine::Random::Unseed();
-  engine::OverrideSystemLanguage(options.language.empty()   ? ""
-                                 : options.language == "zh" ? "ChineseSimplified"
-                                                            : "English");
-  engine::Time::Reset();
-  engine::Pointer::Reset();
-  engine::Screen::SetSize(options.screenWidth, options.screenHeight);
-  engine::MainThreadDispatcher::DiscardPending();
-  engine::Settings::SetCurrent(nullptr);
-  platform::adsdk::MediationSdk::SetCurrent(nullptr);
-  platform::adsdk::SetConfiguredSdkKey(options.adSdkKey.empty() ? std::string(platform::adsdk::DevelopmentSdkKey())
-                                                                : options.adSdkKey);
-  engine::SetDevelopmentBuild(options.developmentBuild);
+  engine::ProcessStateOptions engineOptions;
+  engineOptions.assetsRoot = options.assetsDir;
+  engineOptions.seed = options.seed;
+  engineOptions.language = options.language;
+  engineOptions.screenWidth = options.screenWidth;
+  engineOptions.screenHeight = options.screenHeight;
+  engineOptions.silentAudio = options.silentAudio;
+  engineOptions.developmentBuild = options.developmentBuild;
+  engineOptions.looksShown = options.looksShown;
+  engine::ResetProcessState(engineOptions);
+  platform::ResetProcessState(options.adSdkKey);
   Brick::ResetShades();
-  engine::StringTable::SetLanguage(engine::StringTable::kFallbackLanguage);
-  engine::SetLooksShown(options.looksShown);
-  if (options.silentAudio && !engine::AudioDevice::IsSilent())
-    engine::AudioDevice::Open(engine::AudioOutput::Silent);
-  else if (!options.silentAudio && engine::AudioDevice::IsSilent())
-    engine::AudioDevice::Close();  // the next sound opens the device
   DestroySingletons();
   // The collision layers are loaded with the scene systems (AddGameSystems).
 }

@@ -13,6 +13,7 @@
 #include "engine/settings/Settings.h"
 #include "game/host/Recording.h"
 #include "platform/adsdk/MediationSdk.h"
+#include "platform/haptics/Haptics.h"
 
 namespace engine {
 class Renderer;
@@ -99,7 +100,8 @@ class GameSession {
   platform::adsdk::MediationSdk& Ads() { return *ads_; }
 
   /// Puts every piece of engine and game state that lives outside a scene back
-  /// to how a fresh process has it, with these options applied.
+  /// to how a fresh process has it, with these options applied: the engine's and the
+  /// platform's (engine::ResetProcessState, platform::ResetProcessState), then the game's.
   static void ResetProcessState(const GameSessionOptions& options);
   /// Destroys every game singleton (the plain ones; the scene-bound ones die with their scene).
   static void DestroySingletons();
@@ -108,6 +110,8 @@ class GameSession {
   std::unique_ptr<engine::Settings> settings_;
   // Before the scene: the scene's ad views use the SDK until they are gone.
   std::unique_ptr<platform::adsdk::MediationSdk> ads_;
+  // Before the scene too: the vibration controller releases it as the scene goes.
+  platform::DesktopHaptics haptics_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::FrameLoop> loop_;
   Recording* recording_ = nullptr;

@@ -20,7 +20,7 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
-#include "engine/render/Shader.h"
+#include "engine/render/ShaderError.h"
 #include "engine/render/Window.h"
 #include "engine/settings/DataFolderLock.h"
 #include "engine/settings/Settings.h"

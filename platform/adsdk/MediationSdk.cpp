@@ -1,6 +1,6 @@
 #include "platform/adsdk/MediationSdk.h"
 
-#include "platform/adsdk/LocalAdNetwork.h"
+#include <stdexcept>
 
 namespace platform::adsdk {
 namespace {
@@ -8,10 +8,8 @@ MediationSdk* gCurrent = nullptr;
 }
 
 MediationSdk& MediationSdk::Current() {
-  if (gCurrent) return *gCurrent;
-  // Nothing installed one (a tool, a bare test): the local network as a player finds it.
-  static LocalAdNetwork fallback(LocalNetworkSettings{}, 0);
-  return fallback;
+  if (!gCurrent) throw std::logic_error("ads: no current SDK; the app must call MediationSdk::SetCurrent first");
+  return *gCurrent;
 }
 
 void MediationSdk::SetCurrent(MediationSdk* sdk) { gCurrent = sdk; }

@@ -72,7 +72,8 @@ class MediationSdk {
   /// local network); null for an SDK that draws its own.
   virtual LocalAdNetwork* GameDrawnNetwork() { return nullptr; }
 
-  /// The SDK in use. Not owned; set once at start-up (tests set their own).
+  /// The SDK installed with SetCurrent (the session installs one; tests may set their
+  /// own); throws std::logic_error when none is. Not owned; null uninstalls it.
   static MediationSdk& Current();
   static void SetCurrent(MediationSdk* sdk);
   static bool HasCurrent();

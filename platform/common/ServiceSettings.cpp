@@ -17,6 +17,16 @@
 namespace platform {
 namespace {
 
+// Both services read the file; the player sees each of its problems once per process.
+struct Reported {
+  std::mutex mutex;
+  std::set<std::string> lines;
+};
+Reported& ReportedProblems() {
+  static Reported reported;
+  return reported;
+}
+
 std::chrono::milliseconds Seconds(const nlohmann::json& value, const char* key) {
   if (!value.is_number() || !(value.get<double>() > 0.0) || value.get<double>() > 3600.0)
     throw std::runtime_error(std::string("\"") + key + "\" must be a number of seconds above 0 and at most 3600");
@@ -57,15 +67,19 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataFolder) {
     }
     return read;
   } catch (const std::exception& e) {
-    // Both services read the file; the player sees its problem once.
-    static std::mutex reportedMutex;
-    static std::set<std::string> reported;
     const std::string line =
         "services: " + file.string() + ": " + e.what() + "; the services stay offline until it is fixed";
-    std::lock_guard lock(reportedMutex);
-    if (reported.insert(line).second) engine::Log::Error(line);
+    Reported& reported = ReportedProblems();
+    std::lock_guard lock(reported.mutex);
+    if (reported.lines.insert(line).second) engine::Log::Error(line);
     return settings;
   }
+}
+
+void ServiceSettings::ForgetReportedProblems() {
+  Reported& reported = ReportedProblems();
+  std::lock_guard lock(reported.mutex);
+  reported.lines.clear();
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error) {

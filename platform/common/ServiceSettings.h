@@ -27,6 +27,8 @@ struct ServiceSettings {
   /// the object above (not a regular file, too large, malformed) gives the defaults with an error
   /// line naming the file and the problem, once per process however often it is read.
   static ServiceSettings Read(const std::filesystem::path& dataFolder);
+  /// Forgets which problems were reported, as a fresh process has it (ResetProcessState).
+  static void ForgetReportedProblems();
 };
 
 /// Writes `text` to `file` through a temporary file in the same folder and a rename, so a kill leaves

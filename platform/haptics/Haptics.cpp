@@ -2,17 +2,21 @@
 
 #include <SDL.h>
 
+#include <stdexcept>
+
 namespace platform {
 namespace {
-Haptics* gOverride = nullptr;
+Haptics* gCurrent = nullptr;
 }
 
 Haptics& Haptics::Current() {
-  static DesktopHaptics desktop;
-  return gOverride ? *gOverride : desktop;
+  if (!gCurrent) throw std::logic_error("haptics: no current backend; the app must call Haptics::SetCurrent first");
+  return *gCurrent;
 }
 
-void Haptics::SetCurrent(Haptics* haptics) { gOverride = haptics; }
+void Haptics::SetCurrent(Haptics* haptics) { gCurrent = haptics; }
+
+bool Haptics::HasCurrent() { return gCurrent != nullptr; }
 
 DesktopHaptics::~DesktopHaptics() { Release(); }
 

@@ -15,10 +15,12 @@ class Haptics {
   virtual void Prepare() {}
   virtual void Release() {}
 
-  /// The backend in use: the desktop one unless a test set another.
+  /// The backend installed with SetCurrent (the session installs the desktop one);
+  /// throws std::logic_error when none is.
   static Haptics& Current();
-  /// Not owned; null restores the desktop backend.
+  /// Not owned; null uninstalls it.
   static void SetCurrent(Haptics* haptics);
+  static bool HasCurrent();
 };
 
 /// Rumbles the first plugged-in game controller (SDL); silent without one.

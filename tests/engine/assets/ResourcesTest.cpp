@@ -5,6 +5,7 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "tests/support/KeepAssetsRoot.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -18,6 +19,7 @@ class ResourcesTest : public ::testing::Test {
     Resources::SetRoot(dir.Path() / "assets");
   }
   void TearDown() override { Resources::ClearCache(); }
+  testing_support::KeepAssetsRoot keepRoot;
   TempDir dir;
 };
 

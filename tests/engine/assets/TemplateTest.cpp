@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "tests/support/KeepAssetsRoot.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -50,6 +51,7 @@ class TemplateTest : public ::testing::Test {
     Resources::SetRoot(dir.Path());
   }
   void TearDown() override { Resources::ClearCache(); }
+  testing_support::KeepAssetsRoot keepRoot;
   TempDir dir;
   Scene scene;
 };

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
+#include "tests/support/KeepAssetsRoot.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -30,6 +31,7 @@ class AudioClipTest : public ::testing::Test {
   }
   void TearDown() override { AudioClip::ClearCache(); }
 
+  testing_support::KeepAssetsRoot keepRoot;
   testing_support::TempDir assets;
   LogCapture log;
 };

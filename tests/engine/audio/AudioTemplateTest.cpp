@@ -11,6 +11,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "tests/support/KeepAssetsRoot.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -39,6 +40,7 @@ class AudioTemplateTest : public ::testing::Test {
     return Resources::LoadTemplate("Prefabs/Speaker");
   }
 
+  testing_support::KeepAssetsRoot keepRoot;
   testing_support::TempDir assets;
   LogCapture log;
 };

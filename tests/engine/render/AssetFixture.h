@@ -7,6 +7,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderComponents.h"
+#include "tests/support/KeepAssetsRoot.h"
 #include "tests/support/TempDir.h"
 
 namespace render_test {
@@ -30,6 +31,7 @@ class AssetFixture : public ::testing::Test {
     return log.Lines().empty() ? "(no error line)" : log.Lines().back().text;
   }
 
+  testing_support::KeepAssetsRoot keepRoot;
   testing_support::TempDir dir;
 };
 

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/PngFile.h"
-#include "engine/render/Texture.h"
+#include "engine/render/detail/Texture.h"
 #include "engine/render/WorldText.h"
 
 using namespace engine;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunSlabway.h"
+#include "engine/assets/Resources.h"
 #include "engine/settings/DataFolderLock.h"
 #include "tests/support/TempDir.h"
 
@@ -18,11 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The source tree's assets, which ctest names in the environment.
-fs::path Assets() {
-  const char* assets = std::getenv("SLABWAY_ASSETS");
-  return assets ? assets : "assets";
-}
+// The game's assets, found from where this test program is (as the game finds its own).
+fs::path Assets() { return engine::Resources::DefaultRoot(); }
 
 // Lines of `output` that contain `fragment`.
 int LinesWith(const std::string& output, const std::string& fragment) {

@@ -5,9 +5,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/Shader.h"
+#include "engine/render/detail/Shader.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
@@ -21,6 +21,17 @@ struct FogUniforms {
   glm::vec3 color{0.0f};
 };
 
+/// Where a shader drawn in the scene with fog (shaders::kFogFunctions) has its view-projection
+/// and fog uniforms; Set() writes them into the program in use.
+class SceneUniforms {
+ public:
+  explicit SceneUniforms(const Shader& shader);
+  void Set(const glm::mat4& viewProjection, const FogUniforms& fog) const;
+
+ private:
+  GLint viewProjection_, cameraPosition_, fog_, fogColor_;
+};
+
 /// The GPU half of text: draws glyph vertices with their font's atlas, one
 /// draw call per run. World labels and screen-space UI text both go through
 /// it. Needs the GL context current for its whole life.
@@ -28,8 +39,6 @@ class TextDrawer {
  public:
   explicit TextDrawer(gl::Dialect dialect);
   ~TextDrawer();
-  TextDrawer(const TextDrawer&) = delete;
-  TextDrawer& operator=(const TextDrawer&) = delete;
 
   /// Two triangles per glyph, placed by `model` (layout units → the space of `viewProjection`).
   static void Append(std::span<const GlyphQuad> glyphs, const glm::mat4& model, const TextStyle& style,
@@ -48,7 +57,8 @@ class TextDrawer {
   GLuint AtlasFor(Font& font);
 
   Shader shader_;
-  GLint viewProjection_, cameraPosition_, fog_, fogColor_, atlas_;
+  SceneUniforms scene_;
+  GLint atlas_;
   GLuint vao_ = 0, buffer_ = 0;
   size_t capacity_ = 0;
   std::vector<AtlasTexture> atlases_;

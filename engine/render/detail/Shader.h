@@ -4,15 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/GlFunctions.h"
+#include "engine/render/ShaderError.h"
+#include "engine/render/detail/GlFunctions.h"
 
 namespace engine {
-
-/// A shader that did not compile or link; the message carries the driver's log.
-class ShaderError : public std::runtime_error {
- public:
-  explicit ShaderError(const std::string& message) : std::runtime_error(message) {}
-};
 
 /// One GL program. Sources are written once in the GLES 3.0 subset without a
 /// version line; the line for the context's dialect is put in front. Needs a

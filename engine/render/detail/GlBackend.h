@@ -4,11 +4,12 @@
 #include <span>
 #include <vector>
 
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/GlTextureCache.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/Shader.h"
-#include "engine/render/TextDrawer.h"
+#include "engine/render/detail/Shader.h"
+#include "engine/render/detail/TextDrawer.h"
 
 namespace engine {
 
@@ -21,8 +22,6 @@ class GlBackend {
   /// Throws ShaderError when a shader does not compile.
   explicit GlBackend(gl::Dialect dialect);
   ~GlBackend();
-  GlBackend(const GlBackend&) = delete;
-  GlBackend& operator=(const GlBackend&) = delete;
 
   /// Draws into the framebuffer bound now, `width` × `height` pixels, with the
   /// layers' parts in the 3D pass and over it.
@@ -38,8 +37,6 @@ class GlBackend {
   };
   void DrawScene(const RenderFrame& frame, std::span<RenderLayer* const> layers);
   void BindInstances(size_t byteOffset);
-  GLuint TextureFor(int id);
-  void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t offset);
   void ExpandParticles(const RenderFrame& frame);
 
   gl::Dialect dialect_;
@@ -59,8 +56,7 @@ class GlBackend {
   GLuint particleBuffer_ = 0;
   size_t particleCapacity_ = 0;
   std::vector<ParticleVertex> particleVertices_;
-  GLuint white_ = 0;
-  std::vector<GLuint> textures_;  // by TextureLibrary id, 0 until first used
+  GlTextureCache textures_;  // by TextureLibrary id
   std::vector<size_t> batchOffsets_;
 };
 

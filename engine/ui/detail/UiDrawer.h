@@ -3,9 +3,10 @@
 #include <span>
 #include <vector>
 
-#include "engine/render/GlFunctions.h"
-#include "engine/render/Shader.h"
-#include "engine/render/TextDrawer.h"
+#include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/GlTextureCache.h"
+#include "engine/render/detail/Shader.h"
+#include "engine/render/detail/TextDrawer.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -17,23 +18,19 @@ class UiDrawer {
  public:
   explicit UiDrawer(gl::Dialect dialect);
   ~UiDrawer();
-  UiDrawer(const UiDrawer&) = delete;
-  UiDrawer& operator=(const UiDrawer&) = delete;
 
   /// Alpha-blended, both sides, no depth writes; tested against the depth
   /// buffer only when `depthTest` (world canvases).
   void Draw(const UiDrawList& list, std::span<const UiBatch> batches, const FogUniforms& fog, bool depthTest);
 
  private:
-  GLuint TextureFor(int sprite);
-
   Shader shader_;
-  GLint viewProjection_, cameraPosition_, fog_, fogColor_, texture_;
+  SceneUniforms scene_;
+  GLint texture_;
   TextDrawer text_;
   GLuint vao_ = 0, buffer_ = 0;
   size_t capacity_ = 0;
-  GLuint white_ = 0;
-  std::vector<GLuint> textures_;  // by Sprite::Id(); 0 until first drawn
+  GlTextureCache textures_;  // by Sprite::Id()
 };
 
 }  // namespace engine

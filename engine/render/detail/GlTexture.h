@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/assets/ImageData.h"
-#include "engine/render/GlFunctions.h"
+#include "engine/render/detail/GlFunctions.h"
 
 namespace engine {
 

@@ -1,0 +1,17 @@
+#include "platform/state/ProcessState.h"
+
+#include "platform/adsdk/MediationSdk.h"
+#include "platform/adsdk/SdkKey.h"
+#include "platform/common/ServiceSettings.h"
+#include "platform/haptics/Haptics.h"
+
+namespace platform {
+
+void ResetProcessState(const std::string& sdkKey) {
+  adsdk::MediationSdk::SetCurrent(nullptr);
+  Haptics::SetCurrent(nullptr);
+  adsdk::SetConfiguredSdkKey(sdkKey.empty() ? std::string(adsdk::DevelopmentSdkKey()) : sdkKey);
+  ServiceSettings::ForgetReportedProblems();
+}
+
+}  // namespace platform
