@@ -38,7 +38,7 @@
 /// a damaged one.
 struct Recording {
   static constexpr std::uint32_t kFormatVersion = 1;
-  /// A recording larger than this is not one this game wrote (an hour of play is under 1 MiB).
+  /// A recording larger than this is not one this game wrote (an hour in a window is a few MiB).
   static constexpr std::size_t kLargestFile = 64u * 1024u * 1024u;
   /// The data folder's files a recording keeps (they change how the game plays).
   static const std::vector<std::string>& KeptFiles();
