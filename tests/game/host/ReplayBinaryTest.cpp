@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/settings/Settings.h"
+#include "tests/game/host/RunLine.h"
 #include "tests/game/host/RunSlabway.h"
 #include "tests/support/TempDir.h"
 
@@ -47,6 +49,25 @@ TEST(ReplayBinary, AWindowRecordingPlaysTheSameRunsHeadlessFullySimulatedAndToAS
   const Outcome picture = Replaying("--mute --replay " + file + " --screenshot " + shot + " --at 8");
   ASSERT_EQ(picture.exitCode, 0) << picture.output;
   EXPECT_TRUE(std::filesystem::file_size(shot) > 1000) << picture.output;
+}
+
+// A session recorded on a store with progress in it replays from that progress, in a folder of its
+// own: the player's store is neither read nor changed by the replay.
+TEST(ReplayBinary, ARecordingStartsFromTheProgressItWasMadeOnAndLeavesThePlayersAlone) {
+  testing_support::TempDir dir, scratch;
+  ASSERT_EQ(Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 3", dir).exitCode, 0);
+  const std::string file = (scratch.Path() / "second.slabrec").string();
+  const Outcome second =
+      Slabway("-u DISPLAY", "--headless --autoplay --runs 1 --mute --seed 4 --record " + file, dir);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const RunLine run = RunLine::First(second.output);
+  ASSERT_TRUE(run.found && run.level == 3) << second.output;  // the second run, from level 2
+  const int coins = engine::Settings::Open(dir.Path())->GetInt("Coin", 0);
+
+  const Outcome replay = Replaying("--headless --mute --replay " + file);
+  ASSERT_EQ(replay.exitCode, 0) << replay.output;
+  EXPECT_EQ(RunLines(replay.output), RunLines(second.output));
+  EXPECT_EQ(engine::Settings::Open(dir.Path())->GetInt("Coin", 0), coins);
 }
 
 // A recording that cannot be played is one line saying why, and exit code 2; the player's
