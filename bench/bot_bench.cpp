@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kLaunches = 5;
 constexpr int kRuns = 10;
-constexpr double kTarget = 1000.0;  // × real time, headless
+constexpr double kTarget = 1000.0;  // × real time, headless and with the stack simulated
 
 struct Mode {
   const char* name;
@@ -99,9 +99,11 @@ void PrintSummary() {
                 *std::min_element(m.factors.begin(), m.factors.end()), Median(m.frameMicros));
   std::printf("headless / full simulation: %.2f\n", Median(gModes[0].factors) / Median(gModes[1].factors));
   std::printf("run lines of the two modes: %s\n", gModes[0].lines == gModes[1].lines ? "the same" : "DIFFERENT");
-  const double median = Median(gModes[0].factors);
-  std::printf("target: headless autoplay >= %.0fx real time: median %.0fx %s\n", kTarget, median,
-              median >= kTarget ? "met" : "MISSED");
+  for (const Mode& m : gModes) {
+    const double median = Median(m.factors);
+    std::printf("target: %s autoplay >= %.0fx real time: median %.0fx %s\n", m.name, kTarget, median,
+                median >= kTarget ? "met" : "MISSED");
+  }
 }
 
 }  // namespace

@@ -272,8 +272,9 @@ BENCHMARK(BM_GameFrameOffscreenGl)->UseManualTime()->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_GameFrameOffscreenGlSteering)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
 
 // Frame-time targets for the null renderer (ms).
-constexpr double kMedianTarget = 0.25;
-constexpr double kP95Target = 0.35;
+constexpr double kMedianTarget = 0.08;
+constexpr double kP95Target = 0.10;
+constexpr int kDrawCallTarget = 30;
 
 void PrintSummary() {
   const Sample* runs[4] = {&Results(false, false), &Results(false, true), &Results(true, false), &Results(true, true)};
@@ -328,6 +329,10 @@ void PrintSummary() {
                 steer ? ", steering" : "", median, median <= kMedianTarget ? "met" : "MISSED", kMedianTarget, p95,
                 p95 <= kP95Target ? "met" : "MISSED", kP95Target);
   }
+  int drawCalls = 0;
+  for (const Sample* s : runs) drawCalls = std::max(drawCalls, s->stats.drawCalls);
+  std::printf("target: draw calls in the last frame of every case %d %s (<= %d)\n", drawCalls,
+              drawCalls <= kDrawCallTarget ? "met" : "MISSED", kDrawCallTarget);
   long long allocations = 0;
   for (const Sample* s : runs) allocations += s->allocations;
   std::printf("target: allocations in every measured frame of all four cases %lld %s (0)\n", allocations,

@@ -1,7 +1,8 @@
 // The game's heaviest physics: a car at 70 units/s carrying six 25-brick
 // columns, each brick hinged to the one below with its rotation frozen and
 // held after every step, past 26 gate triggers and 10 finish tiles. The same
-// workload runs through the engine and as a bare Bullet loop, side by side;
+// workload runs through the engine (which solves the held columns itself) and
+// as a bare Bullet loop, side by side;
 // each step is timed, and heap allocations are counted while stepping.
 
 #include <benchmark/benchmark.h>
@@ -220,7 +221,7 @@ RunFigures RunBare() {
     btRigidBody* body;
     btRigidBody* below;  // null: the column's base
     int column;
-    btHingeConstraint* hinge;
+    btPoint2PointConstraint* pivot;
   };
   std::vector<btRigidBody*> bases;
   std::vector<Brick> bricks;
@@ -238,10 +239,11 @@ RunFigures RunBare() {
       body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
       world.addRigidBody(body, kBrickGroup, kBrickGroup);
       const btVector3 pivotInBelow(0, i ? kBrick / 2 : -kBrick / 2, 0);
-      auto* hinge = new btHingeConstraint(*body, *below, btVector3(0, -kBrick / 2, 0), pivotInBelow, btVector3(1, 0, 0),
-                                          btVector3(1, 0, 0));
-      world.addConstraint(hinge, true);
-      bricks.push_back({body, i ? below : nullptr, c, hinge});
+      // Neither body can turn, so the hinge is its pivot alone: three linear
+      // rows, as the engine solves it (a full hinge would add two angular rows).
+      auto* pivot = new btPoint2PointConstraint(*body, *below, btVector3(0, -kBrick / 2, 0), pivotInBelow);
+      world.addConstraint(pivot, true);
+      bricks.push_back({body, i ? below : nullptr, c, pivot});
       below = body;
     }
   }
@@ -336,15 +338,15 @@ RunFigures RunBare() {
     for (const Brick& b : bricks) {
       const btTransform under =
           b.below ? b.below->getWorldTransform() : btTransform(btQuaternion::getIdentity(), basePosition(b.column));
-      const btVector3 a = b.body->getWorldTransform() * b.hinge->getFrameOffsetA().getOrigin();
-      const btVector3 u = under * b.hinge->getFrameOffsetB().getOrigin();
+      const btVector3 a = b.body->getWorldTransform() * b.pivot->getPivotInA();
+      const btVector3 u = under * b.pivot->getPivotInB();
       figures.widestGap = std::max(figures.widestGap, (a - u).length());
     }
   }
 
   for (const Brick& b : bricks) {
-    world.removeConstraint(b.hinge);
-    delete b.hinge;
+    world.removeConstraint(b.pivot);
+    delete b.pivot;
   }
   for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
     btCollisionObject* o = world.getCollisionObjectArray()[i];
@@ -419,10 +421,14 @@ void PrintSummary() {
   std::printf("%-28s %12.3f %12.3f\n", "lowest top brick", rest - e.topDrop, rest - b.topDrop);
   std::printf("%-28s %12.3f %12.3f\n", "top brick drop from rest", e.topDrop, b.topDrop);
   std::printf("%-28s %12.3f %12.3f\n", "largest hinge pivot gap", e.gap, b.gap);
-  std::printf("engine / bare median: %.3f (target <= 1.15)\n", e.median / b.median);
-  std::printf("targets: stack %s (drop < 0.7, gap < 0.12), allocations %s, triggers %s\n",
-              e.topDrop < 0.7 && e.gap < 0.12 ? "stands" : "FAILS", e.allocsPerStep == 0 ? "0" : "NOT 0",
-              e.triggersOnce == kTriggers ? "each entered once" : "NOT each once");
+  std::printf("engine / bare median: %.3f\n", e.median / b.median);
+  const bool stands = e.topDrop <= 0.50 && e.gap <= 0.09;
+  std::printf("target: median step <= 30 us: %.1f us, %s\n", e.median, e.median <= 30.0 ? "met" : "MISSED");
+  std::printf("target: stack stands (drop <= 0.50, gap <= 0.09): %.3f, %.3f, %s\n", e.topDrop, e.gap,
+              stands ? "met" : "MISSED");
+  std::printf("target: 0 allocations per step: %.3f, %s\n", e.allocsPerStep, e.allocsPerStep == 0 ? "met" : "MISSED");
+  std::printf("target: each trigger entered once: %d/%d, %s\n", e.triggersOnce, kTriggers,
+              e.triggersOnce == kTriggers ? "met" : "MISSED");
 }
 
 }  // namespace

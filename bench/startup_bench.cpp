@@ -24,7 +24,7 @@ using bench_support::Percentile;
 namespace {
 
 constexpr int kLaunches = 15;
-constexpr double kHeadlessTarget = 50.0;  // ms
+constexpr double kHeadlessTarget = 12.0;  // ms
 
 struct Case {
   const char* name;

@@ -22,6 +22,7 @@ packages=(
   libcpp-httplib-dev libssl-dev
   fonts-dejavu-core fonts-wqy-microhei  # for tools/make_sprites; the game ships its fonts in assets/
   xvfb xauth
+  python3-matplotlib  # tools/balance and tools/report draw their plots with it
 )
 
 web=false

@@ -53,6 +53,7 @@ class HingeJoint : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class HangingChains;
 
   HingeJointSettings settings_;
   Handle<RigidBody> connected_;
@@ -61,6 +62,7 @@ class HingeJoint : public Component {
   RigidBody* constrainedB_ = nullptr;
   glm::vec3 connectedAnchor_{0.0f};
   bool pivotOnly_ = false;         // the live constraint holds the pivot only
+  bool held_ = false;              // ... and the hanging chains solve it, out of Bullet's world
   PhysicsWorld* world_ = nullptr;  // set while registered
   bool dirty_ = true;
   bool warnedNoBody_ = false;

@@ -16,6 +16,22 @@ btDbvtVolume Widened(const btVector3& aabbMin, const btVector3& aabbMax) {
   return v;
 }
 
+// Bullet's pair cache doubles its tables the first time it holds more pairs
+// than ever before; pairs made and dropped here leave it room for a level's
+// worth (a car among triggers, a finish's thrown bricks on the ground).
+void MakeRoomForPairs(btOverlappingPairCache& pairs) {
+  constexpr int kProxies = 24;  // 276 pairs
+  btBroadphaseProxy proxies[kProxies];
+  for (int i = 0; i < kProxies; ++i) {
+    proxies[i].m_uniqueId = i + 1;
+    proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
+  }
+  for (int i = 0; i < kProxies; ++i)
+    for (int k = i + 1; k < kProxies; ++k) pairs.addOverlappingPair(&proxies[i], &proxies[k]);
+  for (int i = 0; i < kProxies; ++i)
+    for (int k = i + 1; k < kProxies; ++k) pairs.removeOverlappingPair(&proxies[i], &proxies[k], nullptr);
+}
+
 }  // namespace
 
 // Hands every leaf's proxy to a Bullet callback (a ray's too), but for parked ones.
@@ -29,6 +45,7 @@ struct LayeredBroadphase::HandOver : btDbvt::ICollide {
 };
 
 LayeredBroadphase::LayeredBroadphase() : pairs_(std::make_unique<btHashedOverlappingPairCache>()) {
+  MakeRoomForPairs(*pairs_);
   moved_.reserve(512);
   stack_.reserve(64);
   rayStack_.reserve(64);

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionLayers.h"
 #include "engine/physics/detail/ConstraintSlot.h"
+#include "engine/physics/detail/HangingChains.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/RigidBody.h"
@@ -80,7 +81,8 @@ PhysicsWorld::PhysicsWorld()
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<LayerFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())) {
+                                                       configuration_.get())),
+      chains_(std::make_unique<HangingChains>()) {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
   world_->getSolverInfo().m_numIterations = kSolverIterations;
@@ -129,7 +131,12 @@ void PhysicsWorld::StepOnce(int stepsLeftInFrame) {
   SyncStandaloneColliders();
   SyncBodies(stepsLeftInFrame);
   SyncJoints();
+  if (chainsDirty_) {
+    chains_->Regroup(bodies_, joints_, *world_);
+    chainsDirty_ = false;
+  }
   world_->stepSimulation(kStep, 0, kStep);
+  chains_->Step(world_->getGravity(), kStep, kSolverIterations, kJointErrorReduction);
   ++steps_;
 
   WriteBackDynamicBodies();
@@ -156,6 +163,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
   }
   RebuildBody(body);
   MarkJointsOf(body);
+  chainsDirty_ = true;
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
@@ -170,6 +178,8 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
     world_->removeRigidBody(body.body_.get());
     body.added_ = false;
   }
+  body.hanging_ = false;
+  chainsDirty_ = true;
   EraseOne(bodies_, &body);
   body.world_ = nullptr;
   body.sweeping_ = false;
@@ -224,6 +234,14 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   bullet.setInterpolationWorldTransform(pose);
   body.stamp_ = t.ChangeStamp();
   body.sweeping_ = false;
+  // A body that may hang waits out of Bullet's world until the chains are
+  // worked out before the next step: a brick hung on the stack never takes a
+  // broadphase proxy on its way there.
+  if (body.hanging_ || HangingChains::CanHang(body)) {
+    body.hanging_ = true;
+    chainsDirty_ = true;
+    return;
+  }
   world_->addRigidBody(&bullet);
   body.added_ = true;
 }
@@ -234,6 +252,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
 // integrates the bodies in its moving set, which it fills when a body is added
 // (a kinematic body, of mass 0, is left out): the set follows the kind here.
 void PhysicsWorld::SwitchKind(RigidBody& body) {
+  HangingChains::Unhang(body, *world_);
+  chainsDirty_ = true;
   btRigidBody& bullet = *body.body_;
   body.ApplyMass();
   btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
@@ -250,6 +270,12 @@ void PhysicsWorld::SwitchKind(RigidBody& body) {
   for (HingeJoint* j : joints_) {
     if (!j->IsConnected() || (j->constrainedA_ != &body && j->constrainedB_ != &body)) continue;
     if (j->pivotOnly_ != (CannotTurn(*j->constrainedA_) && CannotTurn(*j->constrainedB_))) j->dirty_ = true;
+  }
+  // As in RebuildBody: one that may hang waits for the chains.
+  if (HangingChains::CanHang(body)) {
+    world_->removeRigidBody(&bullet);
+    body.added_ = false;
+    body.hanging_ = true;
   }
 }
 
@@ -319,7 +345,9 @@ void PhysicsWorld::RemoveJoint(HingeJoint& joint) {
 
 void PhysicsWorld::DropConstraint(HingeJoint& joint) {
   if (!joint.IsConnected()) return;
-  world_->removeConstraint(joint.constraint_->Get());
+  if (!joint.held_) world_->removeConstraint(joint.constraint_->Get());
+  joint.held_ = false;
+  chainsDirty_ = true;
   joint.constraint_->Clear();
   for (RigidBody* body : {joint.constrainedA_, joint.constrainedB_}) body->body_->activate();
   joint.constrainedA_ = joint.constrainedB_ = nullptr;
@@ -513,6 +541,7 @@ void PhysicsWorld::SyncJoints() {
                                         : joint->constraint_->Emplace<btHingeConstraint>(
                                               *a->body_, *b->body_, pivotInA, pivotInB, ToBullet(axis), axisInB);
     world_->addConstraint(&constraint, true);  // hinged bodies never collide with each other
+    chainsDirty_ = true;
     joint->constrainedA_ = a;
     joint->constrainedB_ = b;
     joint->connectedAnchor_ = tb.InverseTransformPoint(pivot);
@@ -524,7 +553,7 @@ void PhysicsWorld::SyncJoints() {
 void PhysicsWorld::WriteBackDynamicBodies() {
   for (RigidBody* body : bodies_) {
     const btRigidBody& bullet = *body->body_;
-    if (body->IsKinematic() || !body->added_ || !bullet.isActive()) continue;
+    if (body->IsKinematic() || !(body->hanging_ || (body->added_ && bullet.isActive()))) continue;
     const btTransform& pose = bullet.getWorldTransform();
     Transform& t = body->GetTransform();
     if (glm::all(body->Settings().freezeRotation)) {

@@ -21,6 +21,7 @@ class btTransform;
 namespace engine {
 
 class Collider;
+class HangingChains;
 class HingeJoint;
 class LayeredBroadphase;
 class RigidBody;
@@ -121,6 +122,8 @@ class PhysicsWorld : public SceneSystem {
   std::unique_ptr<btConstraintSolver> solver_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<HangingChains> chains_;
+  bool chainsDirty_ = true;  // a joint, a body or a kind changed since the chains were worked out
 
   std::vector<RigidBody*> bodies_;
   std::vector<Collider*> colliders_;   // every registered collider

@@ -98,7 +98,7 @@ void RigidBody::SetKinematic(bool kinematic) {
   settings_.kinematic = kinematic;
   body_->setLinearVelocity(btVector3(0, 0, 0));
   body_->setAngularVelocity(btVector3(0, 0, 0));
-  if (world_ && added_)
+  if (world_ && (added_ || hanging_))
     world_->SwitchKind(*this);
   else
     ApplyMass();

@@ -16,6 +16,7 @@ class btCompoundShape;
 namespace engine {
 
 class Collider;
+class HingeJoint;
 class PhysicsWorld;
 
 struct RigidBodySettings {
@@ -65,6 +66,8 @@ class RigidBody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class HangingChains;
+  enum class ChainState : std::uint8_t { kOpen, kHangs, kFree };
   void ApplyMass();
   /// The shape of a body without colliders; it meets nothing.
   static btCollisionShape& NoShape();
@@ -75,11 +78,15 @@ class RigidBody : public Component {
   // Without a compound, the Bullet body sits at the collider's centre: this
   // far from the object's origin, in its rotated frame (scaled centre).
   glm::vec3 shapeOffset_{0.0f};
-  std::vector<Collider*> colliders_;  // in the order of the compound's children
-  PhysicsWorld* world_ = nullptr;     // set while registered
-  bool added_ = false;                // in the Bullet world
-  bool moveRequested_ = false;        // MovePosition since the last step
-  bool sweeping_ = false;             // travelling to the target pose over the frame's steps
+  std::vector<Collider*> colliders_;           // in the order of the compound's children
+  PhysicsWorld* world_ = nullptr;              // set while registered
+  bool added_ = false;                         // in the Bullet world
+  bool hanging_ = false;                       // solved by the world's hanging chains, out of Bullet's world
+  ChainState chainState_ = ChainState::kFree;  // while the chains are worked out
+  HingeJoint* hangsBy_ = nullptr;              // the one joint it hangs by, then
+  int chainRow_ = -1;
+  bool moveRequested_ = false;  // MovePosition since the last step
+  bool sweeping_ = false;       // travelling to the target pose over the frame's steps
   bool warnedNoWorld_ = false;
   std::uint64_t stamp_ = 0;         // transform stamp the body last matched
   glm::vec3 targetPosition_{0.0f};  // world pose a swept kinematic body travels to

@@ -3,9 +3,11 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/ads/AdPacing.h"
 #include "game/ads/AdsCenter.h"
 #include "game/services/AdTables.h"
 #include "game/services/DefaultRemoteConfig.h"
+#include "game/services/Funnel.h"
 #include "game/services/PlayProbability.h"
 
 namespace {
@@ -20,10 +22,17 @@ Waterfall* Named(const std::vector<std::unique_ptr<Waterfall>>& waterfalls, cons
 }  // namespace
 
 const std::vector<RemoteConfigData>& AdsController::DefaultProbabilities() {
-  static const std::vector<RemoteConfigData> rows = engine::ReadRecordArray<RemoteConfigData>(
-      kDefaultAdvertisementConfig, engine::Field("Category", &RemoteConfigData::Category),
-      engine::Field("gailv_android", &RemoteConfigData::gailv_android),
-      engine::Field("gailv_ios", &RemoteConfigData::gailv_ios));
+  // Read again when the tuning changed the text (the remote tuning may arrive at any time).
+  static std::string text;
+  static std::vector<RemoteConfigData> rows;
+  std::string now = DefaultAdvertisementConfig();
+  if (now != text || rows.empty()) {
+    rows = engine::ReadRecordArray<RemoteConfigData>(
+        now, engine::Field("Category", &RemoteConfigData::Category),
+        engine::Field("gailv_android", &RemoteConfigData::gailv_android),
+        engine::Field("gailv_ios", &RemoteConfigData::gailv_ios));
+    text = std::move(now);
+  }
   return rows;
 }
 
@@ -57,7 +66,10 @@ void AdsController::Init() {
       }
       case AdsType::rewarded: {
         auto waterfall = std::make_unique<RewardAdsCenter>();
-        waterfall->RewardCallBack = [] { AdsCenter::Instance()->RewardCallBack(); };
+        waterfall->RewardCallBack = [name = placement.Name] {
+          Funnel::AdReward(name);
+          AdsCenter::Instance()->RewardCallBack();
+        };
         waterfall->Init(placement);
         RewardAdsCenter_Ins.push_back(std::move(waterfall));
         break;
@@ -77,6 +89,14 @@ const AdsInfo* AdsController::FindPlacement(const std::string& name) const {
 
 void AdsController::Play(const std::string& Name) {
   engine::Log::Info("PlayAds:" + Name);
+  const AdsInfo* placement = FindPlacement(Name);
+  if (placement && placement->AdsType == AdsType::interstitial) {
+    const std::string held = AdPacing::HoldsBackInterstitial();
+    if (!held.empty()) {
+      engine::Log::Info("ads: " + Name + " held back (" + held + ")");
+      return;
+    }
+  }
   const ::AdvertisementData* table = AdTables::Instance()->AdvertisementData.get();
   advertisementData = table ? &table->CurrendRemoteComfigJson.remoteConfigDatas : &DefaultProbabilities();
   const float p = PlayProbability(*advertisementData, Name, false);
@@ -85,7 +105,7 @@ void AdsController::Play(const std::string& Name) {
     const int t = static_cast<int>(p * 100.0f);
     if (r >= t) return;
   }
-  if (const AdsInfo* placement = FindPlacement(Name)) FindPlayAds(placement->AdsType, Name);
+  if (placement) FindPlayAds(placement->AdsType, Name);
 }
 
 void AdsController::StraightPlay(const std::string& Name) {

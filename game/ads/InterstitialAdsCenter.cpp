@@ -1,7 +1,9 @@
 #include "game/ads/InterstitialAdsCenter.h"
 
 #include "engine/core/Log.h"
+#include "game/ads/AdPacing.h"
 #include "game/ads/WaterfallWalk.h"
+#include "game/services/Funnel.h"
 
 void InterstitialAdsCenter::Init(const AdsInfo& adsInfo) {
   InitEvent();
@@ -40,6 +42,8 @@ void InterstitialAdsCenter::Play() {
   if (LoadCompleteInterstitialObjcte) {
     engine::Log::Info("广告有");
     LoadCompleteInterstitialObjcte->Play();
+    AdPacing::InterstitialShown();
+    Funnel::AdShown(Name);
     return;
   }
   if (CurrendLoadInterstitialdObjcte) {

@@ -1,5 +1,8 @@
 #include "game/ads/RewardAdsCenter.h"
 
+#include "game/ads/AdPacing.h"
+#include "game/services/Funnel.h"
+
 #include "engine/core/Log.h"
 #include "game/ads/WaterfallWalk.h"
 
@@ -47,6 +50,8 @@ void RewardAdsCenter::RequestFunc() {
 void RewardAdsCenter::Play() {
   if (LoadCompleteRewardObjcte) {
     LoadCompleteRewardObjcte->Play();
+    AdPacing::RewardedShown();
+    Funnel::AdShown(Name);
     return;
   }
   if (CurrendLoadRewardObjcte) {

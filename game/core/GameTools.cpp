@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SaturatingInt.h"
 #include "engine/settings/Settings.h"
+#include "game/core/Tuning.h"
 
 namespace {
 
@@ -34,17 +35,17 @@ StoredInt::operator int() const {
   constexpr double kHighest = std::numeric_limits<int>::max();
   switch (stored.kind) {
     case Settings::Value::None:
-      return default_;
+      return Default();
     case Settings::Value::Int:
-      if (stored.intValue >= lowest_ && stored.intValue <= std::numeric_limits<int>::max())
+      if (stored.intValue >= Lowest() && stored.intValue <= std::numeric_limits<int>::max())
         return static_cast<int>(stored.intValue);
       {
-        const int used = stored.intValue < lowest_ ? lowest_ : std::numeric_limits<int>::max();
+        const int used = stored.intValue < Lowest() ? Lowest() : std::numeric_limits<int>::max();
         ReportOnce(key_, std::to_string(stored.intValue), std::to_string(used));
         return used;
       }
     case Settings::Value::Float:
-      if (auto near = Nearest(std::round(stored.floatValue), lowest_, kHighest)) {
+      if (auto near = Nearest(std::round(stored.floatValue), Lowest(), kHighest)) {
         const int used = static_cast<int>(*near);
         ReportOnce(key_, "the float " + std::to_string(stored.floatValue), std::to_string(used));
         return used;
@@ -53,8 +54,8 @@ StoredInt::operator int() const {
     case Settings::Value::Other:
       break;
   }
-  ReportOnce(key_, "something that is not a number", std::to_string(default_));
-  return default_;
+  ReportOnce(key_, "something that is not a number", std::to_string(Default()));
+  return Default();
 }
 
 StoredInt& StoredInt::operator=(int value) {
@@ -96,4 +97,10 @@ bool GameTools::SetCoin(int c) {
   if (sum < 0) return false;
   Coin = sum;
   return true;
+}
+
+int GameTools::FirstPrice() { return Tuning::Get().upgradeFirstPrice; }
+
+int GameTools::StartingBricks() {
+  return engine::ClampToInt(std::int64_t{static_cast<int>(InitialBrickLevel)} * Tuning::Get().startingBricksPerLevel);
 }

@@ -30,10 +30,10 @@ constexpr float kMenuPause = 0.6f;
 constexpr float kAim = 0.25f;
 // Pixels of pointer travel in one frame at most, as a quick finger.
 constexpr float kMaxSwipe = 2000.0f;
-// The zig-zagging bot's pointer swings this far either side of the middle, in pixels.
-constexpr float kZigZagPixels = 100.0f;
 // How long the bot looks at a run's result before it moves on, in seconds.
 constexpr float kEndPause = 1.5f;
+// The zig-zagging bot's pointer swings this far either side of the middle, in pixels.
+constexpr float kZigZagPixels = 100.0f;
 // Frames between two taps on an ad's button: the tap lands before the bot looks again.
 constexpr int kAdTapFrames = 10;
 
@@ -55,7 +55,6 @@ void Autoplay::Update() {
       finishing_ = ended_ = false;
       upgradeTried_ = false;
       continueTried_ = false;
-      judged_ = passed_ = nullptr;
       return;
     }
     TapPlay();
@@ -84,7 +83,7 @@ void Autoplay::Update() {
     if (!offer || !offer->Object().ActiveInHierarchy()) return;
     LetGo();
     engine::Transform* go = offer->GetTransform().Find("ContinueBut");
-    if (!continueTried_ && go && AdsCenter::Instance()->IsLoaded()) {
+    if (watchesAds && !continueTried_ && go && AdsCenter::Instance()->IsLoaded()) {
       continueTried_ = true;
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(go->Object()));
       return;
@@ -119,7 +118,7 @@ void Autoplay::Collect() {
     if (endWait_ < kEndPause || !collect) return;
     // Every other run it watches a video for three times the reward, when one is ready.
     const bool watch =
-        runsEnded_ % 2 == 1 && video && video->Object().ActiveInHierarchy() && AdsCenter::Instance()->IsLoaded();
+        watchesAds && runsEnded_ % 2 == 1 && video && video->Object().ActiveInHierarchy() && AdsCenter::Instance()->IsLoaded();
     Tap(GlobalCanvas::Instance()->WidgetScreenCenter((watch ? video : collect)->Object()));
     tapped_ = true;
     endWait_ = 0.0f;
@@ -163,7 +162,7 @@ void Autoplay::TapPlay() {
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
   if (BuyUpgrade(menu->GetTransform())) return;
-  if (!upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
+  if (watchesAds && !upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
     upgradeTried_ = true;
     if (engine::Transform* upgrade = menu->GetTransform().Find("InitialBrick")) {
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(upgrade->Object()));
@@ -224,7 +223,9 @@ const ItemScript* Autoplay::BetterGateAhead() const {
   for (const ItemScript* gate : manager->itemScripts) {
     const float z = gate->GetTransform().Position().z;
     if (z < carZ || !gate->Object().ActiveInHierarchy() || !gate->Armed()) continue;
-    const int count = GateResult(gate->Kind(), car->BrickSum, gate->Value());
+    // A missing bot ranks the pair's gates the other way round.
+    const int result = GateResult(gate->Kind(), car->BrickSum, gate->Value());
+    const int count = missingPair_ && std::abs(z - missPairZ_) <= 0.5f ? -result : result;
     if (!best || z < bestZ - 0.5f || (std::abs(z - bestZ) <= 0.5f && count > bestCount)) {
       best = gate;
       bestZ = z;
@@ -236,34 +237,32 @@ const ItemScript* Autoplay::BetterGateAhead() const {
 
 void Autoplay::Steer() {
   if (steering == Steering::Never) return;
-  const glm::vec2 screen = engine::Screen::Size() * 0.5f;
   if (steering == Steering::ZigZag) {
+    const glm::vec2 middle = engine::Screen::Size() * 0.5f;
     if (!held_) {
-      pointerX_ = screen.x;
-      engine::Pointer::Queue(At(engine::PointerEvent::Kind::Down, {pointerX_, screen.y}));
+      pointerX_ = middle.x;
+      engine::Pointer::Queue(At(engine::PointerEvent::Kind::Down, {pointerX_, middle.y}));
       held_ = true;
       return;
     }
     // From one side of the middle to the other and back, every frame.
     zig_ = -zig_;
-    pointerX_ = screen.x + zig_ * kZigZagPixels;
-    engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, screen.y}));
+    pointerX_ = middle.x + zig_ * kZigZagPixels;
+    engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, middle.y}));
     return;
   }
   const ItemScript* gate = BetterGateAhead();
   if (!gate) return;
-  if (steering == Steering::MissSome) {
-    if (gate != judged_) {
-      // A new pair ahead: about three in ten are let pass through the other gate.
-      judged_ = gate;
-      missDraws_ = missDraws_ * 1664525u + 1013904223u;
-      passed_ = (missDraws_ >> 8) % 10 < 3 ? gate : nullptr;
-    }
-    if (gate == passed_ && gate->entanglement) gate = gate->entanglement;
+  if (missShare > 0.0f && std::abs(gate->GetTransform().Position().z - missPairZ_) > 0.5f) {
+    // A new pair ahead: miss it or not, once, then rank it again.
+    missPairZ_ = gate->GetTransform().Position().z;
+    missingPair_ = std::uniform_real_distribution<float>(0.0f, 1.0f)(misses_) < missShare;
+    gate = BetterGateAhead();
   }
   engine::Transform* model = SceneManger::Instance()->Player->Model();
   const float dx = gate->GetTransform().Position().x - model->Position().x;
   const float dt = engine::Time::DeltaTime();
+  const glm::vec2 screen = engine::Screen::Size() * 0.5f;
   if (!held_) {
     pointerX_ = screen.x;
     engine::Pointer::Queue(At(engine::PointerEvent::Kind::Down, {pointerX_, screen.y}));

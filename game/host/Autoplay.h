@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,16 @@ class Autoplay : public engine::Component {
  public:
   /// Runs to play; afterwards the bot lets go and the game stands.
   int runsWanted = 1;
-  /// How the bot steers on the track: through the better gate of every pair; never (the
-  /// car drives straight down the middle); from side to side every frame; or through the
-  /// better gate but past every third pair or so (chosen at random from its own generator).
-  enum class Steering { BetterGate, Never, ZigZag, MissSome };
+  /// The share of pairs (0 to 1) where the bot takes the worse gate, as a player who misses.
+  float missShare = 0.0f;
+  /// False: the bot never chooses an ad (continue, upgrade, the reward three times over).
+  bool watchesAds = true;
+  /// The bot's own generator for its misses (never the game's, which would change the game).
+  void SeedMisses(std::uint64_t seed) { misses_.seed(seed ^ 0x9e3779b97f4a7c15ull); }
+  /// How the bot steers on the track: through the better gate of every pair (missing
+  /// `missShare` of them), never (the car drives straight down the middle), or from one side
+  /// of the middle to the other every frame.
+  enum class Steering { BetterGate, Never, ZigZag };
   Steering steering = Steering::BetterGate;
   /// Watches the runs and writes their lines (it looks before the bot does, every frame).
   RunReport report;
@@ -55,8 +62,6 @@ class Autoplay : public engine::Component {
   /// A quick tap: press and release queued for the next input steps.
   void Tap(glm::vec2 where);
   void Steer();
-  /// Moves the pointer by `dx` world units of steering.
-  void SteerBy(float dx);
   /// True once the finish run and the jump are over (the run's end hides the counter).
   bool FinishOver() const;
   /// The end screen: after a look at the result, the reward as it is, or on every second run
@@ -68,6 +73,10 @@ class Autoplay : public engine::Component {
   /// The gate of the next armed pair ahead that leaves the car more bricks.
   const ItemScript* BetterGateAhead() const;
 
+  std::mt19937_64 misses_;
+  /// The pair the bot last chose for (its z), and whether it misses it.
+  float missPairZ_ = -1.0e9f;
+  bool missingPair_ = false;
   bool driving_ = false;
   bool held_ = false;
   float pointerX_ = 0.0f;
@@ -84,11 +93,7 @@ class Autoplay : public engine::Component {
   float endWait_ = 0.0f;
   /// The end screen's button has been tapped.
   bool tapped_ = false;
-  /// MissSome: the pair the bot lets pass, chosen once per pair, and its own generator.
-  const ItemScript* passed_ = nullptr;
-  const ItemScript* judged_ = nullptr;
-  std::uint32_t missDraws_ = 12345u;
-  /// ZigZag: the way the pointer moves next.
+  /// ZigZag: the side of the middle the pointer goes to next.
   float zig_ = 1.0f;
   std::string progress_;
   /// The store and its write count when progress_ was read: unchanged, nothing to read again.

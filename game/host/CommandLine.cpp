@@ -81,6 +81,13 @@ const std::vector<Flag>& Flags() {
       {"--stats", nullptr,
        "--autoplay: after every run a line with the process's resident memory and the run's frame times",
        [](CommandLine& c, const std::string&) { return c.stats = true; }},
+      {"--bot-misses", "SHARE",
+       "--autoplay: the bot takes the worse gate of this share of the pairs (0 to 1; default 0)",
+       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.botMisses) && c.botMisses >= 0 && c.botMisses <= 1; }},
+      {"--bot-no-ads", nullptr, "--autoplay: the bot never chooses to watch an ad (it still closes the ones shown)",
+       [](CommandLine& c, const std::string&) { return c.botNoAds = true; }},
+      {"--tuning", "FILE", "balance values over assets/Data/Tuning.json (a JSON record; the balance lab's)",
+       [](CommandLine& c, const std::string& v) { return !(c.tuning = v).empty(); }},
       {"--mute", nullptr, "play without sound", [](CommandLine& c, const std::string&) { return c.mute = true; }},
       {"--lang", "en|zh", "play in this language instead of the device's",
        [](CommandLine& c, const std::string& v) {
@@ -168,6 +175,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       (result.screenshot.empty() &&
        refuse("--size", "only goes with --screenshot FILE (a window remembers the size it was left at)")) ||
       (!result.autoplay && refuse("--runs", "only goes with --autoplay")) ||
+      (!result.autoplay && refuse("--bot-misses", "only goes with --autoplay")) ||
+      (!result.autoplay && refuse("--bot-no-ads", "only goes with --autoplay")) ||
       (result.autoplay && refuse("--seconds", "does not go with --autoplay: the bot plays --runs whole runs")) ||
       (!result.headless && refuse("--seconds", "only goes with --headless (a window plays until it is closed)")))
     return std::nullopt;
@@ -176,7 +185,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                                        "the progress and every input";
   if (!result.replay.empty())
     for (const char* flag : {"--record", "--autoplay", "--seed", "--lang", "--data-dir", "--demo-run", "--dev",
-                             "--seconds"})
+                             "--seconds", "--tuning"})
       if (refuse(flag, kReplayTakes)) return std::nullopt;
   if (!result.replay.empty() &&
       refuse("--size", "does not go with --replay: the picture is the size of the recorded screen"))

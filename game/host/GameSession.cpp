@@ -5,11 +5,13 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/state/ProcessState.h"
+#include "game/ads/AdPacing.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/AdsController.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameTools.h"
 #include "game/core/AssetCheck.h"
+#include "game/core/Tuning.h"
 #include "game/host/BrinGameManager.h"
 #include "game/host/GameComponents.h"
 #include "game/host/GameSystems.h"
@@ -18,6 +20,7 @@
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
+#include "game/services/Funnel.h"
 #include "game/services/PlatformServices.h"
 #include "game/services/RemoteConfigManager.h"
 #include "game/ui/BootScreenUI.h"
@@ -31,6 +34,7 @@ GameSession::GameSession(GameSessionOptions options)
     ads_ = std::make_unique<platform::adsdk::LocalAdNetwork>(platform::adsdk::LocalNetworkSettings{},
                                                              options.seed ? *options.seed : std::random_device{}());
   ResetProcessState(options);
+  tuningLoaded_ = Tuning::Instance()->Load(options.tuningFile);
   engine::Settings::SetCurrent(settings_.get());
   platform::adsdk::MediationSdk::SetCurrent(ads_.get());
   platform::Haptics::SetCurrent(&haptics_);
@@ -52,6 +56,11 @@ GameSession::~GameSession() {
   platform::ResetProcessState();
 }
 
+void GameSession::FinishForExit() {
+  StopPlatformServices();
+  settings_.reset();
+}
+
 void GameSession::ResetProcessState(const GameSessionOptions& options) {
   engine::ProcessStateOptions engineOptions;
   engineOptions.assetsRoot = options.assetsDir;
@@ -71,12 +80,13 @@ void GameSession::ResetProcessState(const GameSessionOptions& options) {
 
 void GameSession::StartRun() {
   if (auto* boot = GlobalCanvas::Instance()->FindUI<BootScreenUI>("BootScreenUI", UILayer::Middle)) boot->Dismiss();
-  SceneManger::Instance()->PlayerAddBrick(GameTools::InitialBrickLevel);
+  SceneManger::Instance()->PlayerAddBrick(GameTools::StartingBricks());
   SceneManger::Instance()->Show();
 }
 
 void GameSession::DestroySingletons() {
   AssetCheck::Reset();
+  Funnel::Flush();  // what waited for the analytics service, before it stops
   StopPlatformServices();
   RemoteConfigManager::DestroyInstance();
   AdsController::DestroyInstance();
@@ -86,6 +96,8 @@ void GameSession::DestroySingletons() {
   GameLanguage::DestroyInstance();
   ObjectPool::DestroyInstance();
   VibrateController::DestroyInstance();
+  Tuning::DestroyInstance();
+  AdPacing::Reset();
 }
 
 engine::Renderer& GameSession::AttachRenderer() {
@@ -100,7 +112,7 @@ bool GameSession::Boot() { return LoadMainScene(*scene_); }
 
 bool GameSession::RunFrame(float dt) {
   if (replay_) {
-    if (ReplayOver()) return !AssetCheck::Broken();
+    if (ReplayOver()) return tuningLoaded_ && !AssetCheck::Broken();
     const Recording::Frame& frame = replay_->frames[replayed_++];
     dt = frame.dt;
     engine::Pointer::Replay(frame.pointer);
@@ -111,5 +123,6 @@ bool GameSession::RunFrame(float dt) {
   // What the frame saw: the pointer changes only in the frame's input step.
   if (recording_)
     recording_->frames.push_back({dt, engine::Pointer::State(), {engine::Screen::Width(), engine::Screen::Height()}});
-  return !AssetCheck::Broken();
+  // A tuning file that was asked for and could not be read stops the game as a broken asset does.
+  return tuningLoaded_ && !AssetCheck::Broken();
 }

@@ -47,6 +47,8 @@ struct GameSessionOptions {
   /// brick stack's physics and the effects are skipped, and the game plays
   /// exactly the same, much faster.
   bool looksShown = true;
+  /// Balance values over the assets' Data/Tuning.json; empty: none.
+  std::filesystem::path tuningFile;
 };
 
 /// One game from start-up to teardown: the player's binary, the test world and
@@ -93,6 +95,11 @@ class GameSession {
   /// Starts a run as the play button does, with the boot screen put away; the
   /// entry's start-up (the first frame) must have run.
   void StartRun();
+  /// For a process about to end without destructors (std::_Exit): writes what
+  /// must outlive it (the online services stop, writing what they hold; the
+  /// store is closed) and leaves the scene and the singletons to the
+  /// operating system, which frees them at once. Nothing may use the session after.
+  void FinishForExit();
 
   engine::Scene& Scene() { return *scene_; }
   engine::FrameLoop& Loop() { return *loop_; }
@@ -107,6 +114,7 @@ class GameSession {
   static void DestroySingletons();
 
  private:
+  bool tuningLoaded_ = true;
   std::unique_ptr<engine::Settings> settings_;
   // Before the scene: the scene's ad views use the SDK until they are gone.
   std::unique_ptr<platform::adsdk::MediationSdk> ads_;

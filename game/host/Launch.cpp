@@ -24,6 +24,7 @@ GameSessionOptions SessionOptionsFor(const CommandLine& options, std::unique_ptr
       options.seed ? *options.seed : std::random_device{}());
   session.adSdkKey = platform::adsdk::ReadSdkKey(dataDir);
   session.developmentBuild = options.dev;
+  session.tuningFile = options.tuning;
   return session;
 }
 
@@ -31,5 +32,8 @@ Autoplay* AddAutoplay(GameSession& session, const CommandLine& options) {
   if (!options.autoplay) return nullptr;
   auto& bot = session.Scene().CreateObject("Autoplay").AddComponent<Autoplay>();
   bot.runsWanted = options.runs;
+  bot.missShare = options.botMisses;
+  bot.watchesAds = !options.botNoAds;
+  bot.SeedMisses(options.seed ? *options.seed : 0);
   return &bot;
 }

@@ -105,6 +105,7 @@ std::string Recording::Encode() const {
   for (const auto& [key, value] : store)
     header["store"][key] = value.isFloat ? nlohmann::json(value.floatValue) : nlohmann::json(value.intValue);
   header["files"] = files;
+  header["tuning"] = tuning;
   const std::string text = header.dump();
 
   std::string out(kMagic, sizeof kMagic);
@@ -193,6 +194,7 @@ std::optional<Recording> Recording::Decode(const std::string& bytes, const std::
         throw std::invalid_argument("file " + name);
       r.files[name] = text.get<std::string>();
     }
+    r.tuning = header.at("tuning").get<std::string>();
   } catch (const std::exception& e) {
     return fail(std::string("damaged (its header does not read: ") + e.what() + ")");
   }

@@ -22,10 +22,11 @@
 ///   u32      header length H, then H bytes of JSON:
 ///            {"game": "slabway 1.2.3", "seed": "12345", "language": "en" or "zh", "development": false,
 ///             "screen": [540, 960], "store": {"Coin": 120, "GetCoinMultiple": 0.5, ...},
-///             "files": {"ad_network.json": "...", ...}}
+///             "files": {"ad_network.json": "...", ...}, "tuning": "..."}
 ///            (the seed is text: a u64 does not fit a JSON number; the store holds ints as
 ///            integers and floats as numbers with a point; "files" are the data folder's files
-///            that change how the game plays, as they were at the start)
+///            that change how the game plays, as they were at the start; "tuning" the text of
+///            the --tuning file, empty without one)
 ///   u32      frame count F, then F frames, each one record or part of a repeat:
 ///            a byte b; if b's top bit is set, the previous frame happens (b & 0x7f) + 1 more
 ///            times; otherwise bit 0 pressed, bit 1 held, bit 2 released, and what follows
@@ -65,6 +66,8 @@ struct Recording {
   glm::ivec2 screen{0};
   std::map<std::string, StoredValue> store;
   std::map<std::string, std::string> files;
+  /// The --tuning file's text; empty: the session had none.
+  std::string tuning;
   std::vector<Frame> frames;
 
   /// Game seconds the frames cover.

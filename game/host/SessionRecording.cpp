@@ -32,6 +32,10 @@ Recording BeginRecording(CommandLine& options, const engine::Settings& store, co
     std::string why;
     if (auto text = engine::ReadRegularFile(dataDir / name, Recording::kLargestFile, why)) r.files[name] = *text;
   }
+  if (!options.tuning.empty()) {
+    std::string why;
+    if (auto text = engine::ReadRegularFile(options.tuning, Recording::kLargestFile, why)) r.tuning = *text;
+  }
   return r;
 }
 
@@ -57,5 +61,10 @@ bool PrepareReplay(const Recording& recording, CommandLine& options, const std::
   options.language = recording.language;
   options.dev = recording.development;
   options.dataDir = folder.string();
+  if (!recording.tuning.empty()) {
+    const std::filesystem::path tuning = folder / "tuning.json";
+    if (!platform::WriteFileAtomically(tuning, recording.tuning, error)) return false;
+    options.tuning = tuning.string();
+  }
   return true;
 }

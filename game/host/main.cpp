@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,5 +294,9 @@ int main(int argc, char** argv) {
   for (const auto& root : scene.Roots()) objects += CountObjects(*root);
   std::printf("slabway: ran %llu frames (%.2f s of game time), %d objects in the scene\n",
               static_cast<unsigned long long>(engine::Time::FrameCount()), engine::Time::SinceStart(), objects);
-  return 0;
+  // Tearing the scene down object by object is most of the time a short run
+  // takes after its last frame; the operating system frees it all at once.
+  session.FinishForExit();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "game/core/Tuning.h"
 
 namespace {
 
@@ -60,16 +61,16 @@ void PlanMiddlePair(GatePairPlan& pair, int n, int brickTop, const std::vector<I
   }
 }
 
-void PlanLastPair(GatePairPlan& pair, int n, int brickTop) {
+void PlanLastPair(GatePairPlan& pair, int n, int brickTop, int bandLow) {
   const int T = brickTop;
-  if (n < 250) {
+  if (n < bandLow) {
     pair.firstKind = pair.secondKind = ItemEnum::Add;
-    const int h = Random::Range(250 - n, T - n + 1);
+    const int h = Random::Range(bandLow - n, T - n + 1);
     pair.firstValue = h;
     pair.secondValue = h + Random::Range(1 - h, 0);
   } else if (n > T) {
     pair.firstKind = pair.secondKind = ItemEnum::Subtraction;
-    const int h = Random::Range(n - T, n - 250);
+    const int h = Random::Range(n - T, n - bandLow);
     pair.firstValue = h;
     pair.secondValue = h + Random::Range(0, 20);
   } else {
@@ -85,7 +86,8 @@ void PlanLastPair(GatePairPlan& pair, int n, int brickTop) {
 
 std::vector<GatePairPlan> PlanGatePairs(glm::vec3 pointStart, glm::vec3 pointEnd, int& brickMax, int brickTop,
                                         const std::vector<ItemEnum>& itemEnums) {
-  const int L = Random::Range(12, 14);
+  const TuningValues& tuning = Tuning::Get();
+  const int L = Random::Range(tuning.gatePairsMin, tuning.gatePairsMax + 1);
   std::vector<GatePairPlan> pairs(static_cast<size_t>(L));
   float zPrev = pointStart.z;
   for (int f = 0; f < L; ++f) {
@@ -108,7 +110,7 @@ std::vector<GatePairPlan> PlanGatePairs(glm::vec3 pointStart, glm::vec3 pointEnd
     } else if (f < L - 1) {
       PlanMiddlePair(pair, n, brickTop, itemEnums);
     } else {
-      PlanLastPair(pair, n, brickTop);
+      PlanLastPair(pair, n, brickTop, tuning.planLastBandLow);
     }
 
     // The plan follows the gate it takes (never a division).

@@ -27,4 +27,4 @@ std::vector<GatePairPlan> PlanGatePairs(glm::vec3 pointStart, glm::vec3 pointEnd
 /// or multiplies within reach of the ceiling; the decoy is never better.
 void PlanMiddlePair(GatePairPlan& pair, int n, int brickTop, const std::vector<ItemEnum>& itemEnums);
 /// The last pair: brings a planned count `n` into 250 to 300.
-void PlanLastPair(GatePairPlan& pair, int n, int brickTop);
+void PlanLastPair(GatePairPlan& pair, int n, int brickTop, int bandLow = 250);

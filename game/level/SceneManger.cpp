@@ -6,11 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/TextLabel.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
+#include "game/core/Tuning.h"
 #include "game/level/EndColl.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/GatePlan.h"
@@ -18,6 +20,7 @@
 #include "game/level/ObjectPool.h"
 #include "game/player/Player.h"
 #include "game/canvas/GlobalCanvas.h"
+#include "game/services/Funnel.h"
 
 namespace {
 
@@ -98,6 +101,11 @@ void SceneManger::PlayerAddBrick(int C) {
 void SceneManger::Show() {
   if (!Player) return;
   Play = true;
+  runStartedAt_ = engine::Time::SinceStart();
+  GameTools::RunCount += 1;
+  Player->Ending = "landed";
+  Player->BricksAtFinish = 0;
+  Funnel::RunStart(GameTools::Level, Player->BrickSum, GameTools::Coin);
   if (Trmcamera) Trmcamera->SetParent(&Player->GetTransform(), true);
   Player->Show();
   NewloadItem();
@@ -109,6 +117,8 @@ void SceneManger::OpenEndUI() {
   Player->IsPlay = false;
   Player->Isend = false;
   BrickStart = 0;
+  const EndSceneItem* tile = EndValue();
+  Funnel::RunEnd(Player->Ending, tile ? tile->Value : 0, Player->BricksAtFinish, RunSeconds());
   // The end screen takes the reward from the tile reached as it opens: before the tile is cleared.
   GlobalCanvas::Instance()->OpenUI("EndUI", UILayer::Middle);
   PlayGotoEndItem();
@@ -118,6 +128,8 @@ void SceneManger::OpenEndUI() {
   if (Player->BrickText) Player->BrickText->GetTransform().Parent()->Object().SetActive(false);
   OnEndFX(true);
 }
+
+double SceneManger::RunSeconds() const { return engine::Time::SinceStart() - runStartedAt_; }
 
 void SceneManger::SetEndScene() {
   if (!TrmEndScene) {
@@ -176,7 +188,7 @@ void SceneManger::RenItem() {
 
 void SceneManger::NewloadItem() {
   itemEnums = {ItemEnum::Add, ItemEnum::Multiplication, ItemEnum::Division, ItemEnum::Subtraction};
-  BrickTop = 300;
+  BrickTop = Tuning::Get().planCeiling;
   itemScripts.clear();
   const std::vector<GatePairPlan> pairs = PlanGatePairs(pointStart, pointEnd, BrickMax, BrickTop, itemEnums);
   for (const GatePairPlan& pair : pairs) {

@@ -34,6 +34,8 @@ class SceneManger : public SolvEngine::SingleMono<SceneManger> {
   /// Ends the run: the end screen, the car onto the tile reached, the level
   /// cleared away, the celebration.
   void OpenEndUI();
+  /// Game seconds since the run started (for the run's events).
+  double RunSeconds() const;
   /// Applies a gate's operation to the car's count.
   void GetItem(ItemEnum itemEnum, int valve);
   /// Returns every gate in play to the pool.
@@ -46,6 +48,7 @@ class SceneManger : public SolvEngine::SingleMono<SceneManger> {
   void OnEndFX(bool endfx);
 
  private:
+  double runStartedAt_ = 0.0;
   void LoadPlayer();
   /// Lays out this run's gate pairs from the pool.
   void NewloadItem();

@@ -250,6 +250,7 @@ void Player::DeleteAll() {
 }
 
 void Player::EndPlay() {
+  BricksAtFinish = BrickSum;
   Isend = true;
   IsPlay = false;
   if (EndFX1) EndFX1->Object().SetActive(true);
@@ -319,6 +320,7 @@ void Player::OnJumpEnd() {
 
 void Player::OnSinkEnd() {
   IsJump = false;
+  Ending = "fell";
   SceneManger::Instance()->OpenEndUI();
   ResetPose();
 }
@@ -343,7 +345,10 @@ void Player::CastBrick() {
   Invoke("OnOpenEndUI", kCastToEnd, [this] { OnOpenEndUI(); });
 }
 
-void Player::OnOpenEndUI() { SceneManger::Instance()->OpenEndUI(); }
+void Player::OnOpenEndUI() {
+  Ending = "cast";
+  SceneManger::Instance()->OpenEndUI();
+}
 
 void Player::ResetPose() {
   if (!Car) return;

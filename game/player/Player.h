@@ -24,6 +24,10 @@ class Player : public engine::Component {
   std::vector<std::vector<Brick*>> bricks;
   engine::TextLabel* BrickText = nullptr;
   int BrickSum = 0;
+  /// The count as the car crossed the finish, and how the run ended ("landed", "cast" or "fell"),
+  /// for the run's events.
+  int BricksAtFinish = 0;
+  const char* Ending = "landed";
   /// Units per second.
   float MaxSpeed = 70.0f;
   float Speed = 50.0f;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
-/// The built-in value of the remote key "advertisement": interstitials play
+/// The untuned built-in value of the remote key "advertisement": interstitials play
 /// 70 % of the time on both platforms until a fetched value replaces it.
 inline constexpr std::string_view kDefaultAdvertisementConfig =
     "[\n"
@@ -12,3 +13,6 @@ inline constexpr std::string_view kDefaultAdvertisementConfig =
     "            \"gailv_ios\": 0.7\n"
     "        }\n"
     "        ]";
+
+/// The built-in value in force: the table above with the tuned interstitial probabilities.
+std::string DefaultAdvertisementConfig();

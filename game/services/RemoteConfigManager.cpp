@@ -7,16 +7,20 @@
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "game/services/AdTables.h"
+#include "game/core/Tuning.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
 namespace {
 constexpr const char* kKey = "advertisement";
+// The remote tuning record: by default none, so the local values stay.
+constexpr const char* kNoTuning = "{}";
 }
 
 void RemoteConfigManager::InitRemote() {
   engine::Log::Info("执行前");
-  std::map<std::string, std::string> defaults{{kKey, std::string(kDefaultAdvertisementConfig)}};
+  std::map<std::string, std::string> defaults{{kKey, DefaultAdvertisementConfig()},
+                                              {std::string(Tuning::kRemoteKey), kNoTuning}};
   platform::RemoteConfig::Default().SetDefaults(std::move(defaults)).ContinueOnMainThread([](const platform::Task<>&) {
     RemoteConfigManager::Instance()->GetDate();
   });
@@ -40,6 +44,7 @@ void RemoteConfigManager::FetchComplete(const platform::Task<>&) {
 }
 
 void RemoteConfigManager::GetDate() {
+  Tuning::Instance()->ApplyRemote(platform::RemoteConfig::Default().GetString(std::string(Tuning::kRemoteKey)));
   const std::string value = platform::RemoteConfig::Default().GetString(kKey);
   const std::string table = "{\"remoteConfigDatas\":" + value + "}";
   engine::Log::Info("收到数据 advertisement: " + table);

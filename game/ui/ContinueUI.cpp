@@ -4,6 +4,8 @@
 #include "engine/ui/Button.h"
 #include "game/ads/AdsCenter.h"
 #include "game/core/AssetCheck.h"
+#include "game/core/Tuning.h"
+#include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/canvas/GlobalCanvas.h"
@@ -18,6 +20,7 @@ void ContinueUI::Init() {
 
 void ContinueUI::Open() {
   Object().SetActive(true);
+  adsWatched_ = 0;
   if (NoBut) NoBut->Object().SetActive(false);
   // A second stall soon after a continue waits its own full second for the refusal.
   CancelInvoke("NoButTrue");
@@ -34,17 +37,19 @@ void ContinueUI::Close() {
   UIBase::Close();
 }
 
-// The continue is paid for by a rewarded ad: its reward lets the car drive on
-// with the bricks it had before the gate. With no ad ready the press does
-// nothing and both buttons stay.
+// The continue is paid for by rewarded ads (one untuned): the last reward lets the car drive on
+// with the bricks it had before the gate. With no ad ready the press does nothing and both
+// buttons stay; a reward short of the price leaves the screen up for the next press.
 void ContinueUI::OnContinueBut() {
   AdsCenter::Instance()->PlayReward([this] {
+    if (++adsWatched_ < Tuning::Get().continueAds) return;
     if (Player* car = SceneManger::Instance()->Player) car->Continue();
     Close();
   });
 }
 
 void ContinueUI::OnNoBut() {
+  Funnel::RunEnd("gave_up", 0, 0, SceneManger::Instance()->RunSeconds());
   SceneManger::Instance()->RenItem();
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
   Close();

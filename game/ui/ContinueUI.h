@@ -21,4 +21,6 @@ class ContinueUI : public UIBase {
 
   engine::Button* NoBut = nullptr;
   engine::Button* ContinueBut = nullptr;
+  /// Rewarded ads watched towards this continue (a continue may be tuned to cost more than one).
+  int adsWatched_ = 0;
 };

@@ -1,8 +1,11 @@
 #include "game/ui/EndUI.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/assets/StringTable.h"
+#include "engine/core/SaturatingInt.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/Button.h"
@@ -11,6 +14,7 @@
 #include "game/ads/AdsController.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/GameTools.h"
+#include "game/core/Tuning.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
@@ -18,13 +22,18 @@
 
 namespace {
 
-constexpr int kCoinsPerPoint = 50;
-constexpr int kAdMultiple = 3;
 
 // In single precision, as the stored bonus is summed: 1 + 0.05 lies just below 1.05, so tile 2
-// pays 104. The stored bonus is capped, so the product always fits an int.
+// pays 104. A tuned reward past the int range pays the most a balance holds.
 int Reward(int tileValue, float coinMultiple) {
-  return static_cast<int>(static_cast<float>(tileValue * kCoinsPerPoint) * (coinMultiple + 1.0f));
+  const float reward =
+      static_cast<float>(tileValue) * static_cast<float>(Tuning::Get().coinsPerTilePoint) * (coinMultiple + 1.0f);
+  constexpr float kPastIntMax = 2147483648.0f;  // 2^31
+  return reward >= kPastIntMax ? std::numeric_limits<int>::max() : static_cast<int>(reward);
+}
+
+int AdReward(int coin) {
+  return engine::ClampToInt(std::int64_t{coin} * Tuning::Get().adRewardMultiple);
 }
 
 engine::SceneObject* OptionalObject(engine::Transform& root, const char* path, const std::string& file) {
@@ -60,7 +69,7 @@ void EndUI::Open() {
   const EndSceneItem* tile = manager->EndValue();
   Coin = tile ? Reward(tile->Value, GameTools::GetCoinMultiple) : 0;
   SetText(ButText, std::to_string(Coin));
-  SetText(AdsButText, std::to_string(Coin * kAdMultiple));
+  SetText(AdsButText, std::to_string(AdReward(Coin)));
   if (AdsBut) AdsBut->Object().SetActive(Coin != 0);
   ShowResult(tile ? tile->Value : 0);
 }
@@ -91,6 +100,6 @@ void EndUI::OnAdsBut() {
 
 void EndUI::AdsGetCoin() {
   Close();
-  GameTools::SetCoin(Coin * kAdMultiple);
+  GameTools::SetCoin(AdReward(Coin));
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
 }

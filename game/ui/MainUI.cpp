@@ -13,6 +13,8 @@
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
+#include "game/core/Tuning.h"
+#include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 
@@ -33,12 +35,13 @@ void ShowUpgrade(engine::Button* button, engine::TextLabel* price, int coin, int
 }  // namespace
 
 int MainUI::NextPrice(int price) {
-  const float raised = static_cast<float>(price) * 1.15f;
+  const TuningValues& tuning = Tuning::Get();
+  const float raised = static_cast<float>(price) * tuning.upgradePriceGrowth;
   // A float past the int range has no int to truncate to (undefined in C++): the price stops at the top.
   constexpr float kPastIntMax = 2147483648.0f;  // 2^31
   if (raised >= kPastIntMax) return std::numeric_limits<int>::max();
   if (raised < -kPastIntMax) return std::numeric_limits<int>::min();
-  return static_cast<int>(raised) / 10 * 10;
+  return static_cast<int>(raised) / tuning.upgradePriceRounding * tuning.upgradePriceRounding;
 }
 
 void MainUI::Init() {
@@ -66,7 +69,7 @@ void MainUI::Open() {
   SceneManger* manager = SceneManger::Instance();
   if (manager->Player) manager->Player->SetPoint();
   SetText(TextLevel, std::to_string(static_cast<int>(GameTools::Level)));
-  manager->PlayerAddBrick(GameTools::InitialBrickLevel);
+  manager->PlayerAddBrick(GameTools::StartingBricks());
   ButUpdata();
   if (SaveNote) SaveNote->SetActive(!engine::Settings::Current().CanSave());
   UIBase::Open();
@@ -102,16 +105,20 @@ void MainUI::OnGoldIncomeBut() {
   const bool paid = GameTools::SetCoin(-price);
   GameTools::GoldIncomeCoin = NextPrice(price);
   if (paid) {
+    Funnel::Upgrade("gold_income", price, true);
     AddIncomeCoin();
   } else {
-    AdsCenter::Instance()->PlayReward([this] { AddIncomeCoin(); });
+    AdsCenter::Instance()->PlayReward([this, price] {
+      Funnel::Upgrade("gold_income", price, false);
+      AddIncomeCoin();
+    });
   }
 }
 
 void MainUI::AddIncomeCoin() {
   // A grant paid by an ad comes after the press's batch: the bonus and the level are one step too.
   const engine::Settings::Batch grant(engine::Settings::Current());
-  GameTools::GetCoinMultiple = GameTools::GetCoinMultiple + 0.05f;
+  GameTools::GetCoinMultiple = GameTools::GetCoinMultiple + Tuning::Get().bonusStep;
   GameTools::GoldIncomeLevel += 1;
   ButUpdata();
 }
@@ -123,14 +130,18 @@ void MainUI::OnInitialBrickBut() {
   const bool paid = GameTools::SetCoin(-price);
   GameTools::InitialBrickCoin = NextPrice(price);
   if (paid) {
+    Funnel::Upgrade("initial_brick", price, true);
     AddBrick();
   } else {
-    AdsCenter::Instance()->PlayReward([this] { AddBrick(); });
+    AdsCenter::Instance()->PlayReward([this, price] {
+      Funnel::Upgrade("initial_brick", price, false);
+      AddBrick();
+    });
   }
 }
 
 void MainUI::AddBrick() {
-  if (Player* car = SceneManger::Instance()->Player) car->AddBrick(1);
+  if (Player* car = SceneManger::Instance()->Player) car->AddBrick(Tuning::Get().startingBricksPerLevel);
   GameTools::InitialBrickLevel += 1;
   ButUpdata();
 }

@@ -10,8 +10,11 @@ set(failures "")
 foreach(source ${sources})
   get_filename_component(folder ${source} DIRECTORY)
   get_filename_component(name ${source} NAME)
-  # <folder>/CMakeFiles/<library>.dir/<name>.o.d, or the binary's <folder>/<name>.o.d under game/.
-  file(GLOB depfile ${BINARY_DIR}/${folder}/CMakeFiles/*.dir/${name}.o.d ${BINARY_DIR}/CMakeFiles/*.dir/${source}.o.d)
+  # <folder>/CMakeFiles/<library>.dir/<name>.o.d, the binary's <folder>/<name>.o.d under game/, or,
+  # for a folder whose sources another folder's library compiles (player/ in level/'s game_world),
+  # <that folder>/CMakeFiles/<library>.dir/__/<folder>/<name>.o.d.
+  file(GLOB depfile ${BINARY_DIR}/${folder}/CMakeFiles/*.dir/${name}.o.d ${BINARY_DIR}/CMakeFiles/*.dir/${source}.o.d
+       ${BINARY_DIR}/*/CMakeFiles/*.dir/__/${source}.o.d)
   if(NOT depfile)
     string(APPEND failures "  ${source}: no depfile under ${BINARY_DIR} (build the game first)\n")
     continue()

@@ -136,6 +136,23 @@ TEST_F(HingeJointTest, DestroyingTheJointFreesTheBrickAndANewJointHoldsItAgain) 
   EXPECT_FLOAT_EQ(fresh.MassScale(), 5.0f);
 }
 
+// A column hung from a kinematic body is carried: while it hangs it meets no
+// trigger and no collider; let go, it is an ordinary body again.
+TEST_F(HingeJointTest, AHangingColumnMeetsNothingUntilItLetsGo) {
+  Column(3, false);
+  auto& counter = Trigger("Zone", {0, 2.4f, 0}, glm::vec3(2)).AddComponent<EntryCounter>();
+  Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+  loop.RunSeconds(0.5f, 0.02f);
+  EXPECT_EQ(counter.count, 0);
+  EXPECT_NEAR(Y(0), 2.0f, 0.05f);
+
+  Joint(0).SetConnectedBody(nullptr);
+  loop.RunSeconds(2.0f, 0.02f);
+  EXPECT_EQ(counter.count, 3);                  // each brick, once
+  EXPECT_NEAR(Y(0), kBrick / 2, 0.05f);         // on the ground
+  EXPECT_NEAR(Y(2) - Y(0), 2 * kBrick, 0.05f);  // the two above still hang on it
+}
+
 TEST_F(HingeJointTest, DestroyingTheConnectedBodyDisconnectsTheJoint) {
   Column(2, false);
   loop.RunSeconds(0.5f, 0.02f);

@@ -3,6 +3,11 @@
 #include <memory>
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/ads/AdPacing.h"
+#include "game/core/GameTools.h"
+#include "game/core/Tuning.h"
+#include "engine/settings/Settings.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "tests/game/ads/AdsFixture.h"
 
@@ -137,4 +142,53 @@ TEST_F(Gate, RequestsForNamesOrKindsWithoutAWaterfallEndInTheirLogLines) {
   EXPECT_EQ(log.Lines(),
             (std::vector<engine::LogLine>{{LogLevel::Info, "PlayAds:nothing"}, {LogLevel::Info, "LoadAds:nothing"}}));
   EXPECT_TRUE(sdk.calls.empty());
+}
+
+// Pacing: with its knobs off nothing changes (the gate above); each knob holds an interstitial
+// back without drawing a number, so the game's random numbers go on as if it had not been asked.
+TEST_F(Gate, PacingHoldsInterstitialsBackWithoutDrawing) {
+  SetProbability(1.0f);
+  Tuning::DestroyInstance();
+  engine::Time::Reset();
+  ASSERT_TRUE(Tuning::Instance()->Apply(R"({"interstitial_min_gap_seconds": 60,
+                                            "interstitial_after_reward_seconds": 30})", "test"));
+  const auto playAt = [&](double seconds) {
+    engine::Time::Advance(static_cast<float>(seconds - engine::Time::SinceStart()));
+    log.Clear();
+    Ads().Play("interstitial");
+    return Played();
+  };
+  // Nothing loaded: the waterfall is asked (the request is logged) but nothing is shown, so the
+  // gap does not start.
+  EXPECT_TRUE(playAt(1.0));
+  AdPacing::InterstitialShown();
+  engine::Random::Seed(5);
+  const int next = engine::Random::Range(0, 100);
+  engine::Random::Seed(5);
+  EXPECT_FALSE(playAt(30.0));
+  EXPECT_EQ(log.Count(LogLevel::Info, "ads: interstitial held back (less than 60 s after the last interstitial)"), 1);
+  EXPECT_EQ(engine::Random::Range(0, 100), next) << "a held-back interstitial draws nothing";
+  EXPECT_TRUE(playAt(61.5));
+  AdPacing::InterstitialShown();
+  engine::Time::Advance(110.0f - static_cast<float>(engine::Time::SinceStart()));
+  AdPacing::RewardedShown();
+  EXPECT_FALSE(playAt(125.0));
+  EXPECT_EQ(log.Count(LogLevel::Info, "ads: interstitial held back (less than 30 s after a rewarded ad)"), 1);
+  EXPECT_TRUE(playAt(150.0));
+  // A new player's first runs are spared, the boot screen's interstitial among them.
+  const auto store = engine::Settings::InMemory();
+  engine::Settings::SetCurrent(store.get());
+  ASSERT_TRUE(Tuning::Instance()->Apply(R"({"interstitial_free_runs": 2})", "test"));
+  AdPacing::Reset();
+  for (int runs : {0, 1, 2}) {
+    GameTools::RunCount = runs;
+    EXPECT_FALSE(playAt(400.0 + runs));
+    EXPECT_EQ(log.Count(LogLevel::Info, "ads: interstitial held back (within the player's first 2 runs)"), 1);
+  }
+  GameTools::RunCount = 3;
+  EXPECT_TRUE(playAt(410.0));
+  engine::Settings::SetCurrent(nullptr);
+  Tuning::DestroyInstance();
+  AdPacing::Reset();
+  engine::Time::Reset();
 }

@@ -17,6 +17,7 @@ Recording Sample() {
   r.screen = {540, 960};
   r.store = {{"Coin", {false, 1200, 0.0}}, {"GetCoinMultiple", {true, 0, 0.1f}}, {"Level", {false, 3, 0.0}}};
   r.files = {{"ad_network.json", "{\"fill_rate\": 0.5}"}};
+  r.tuning = "{\"bricks\": {}}";
   const float steps[] = {1.0f / 60.0f, 0.0173f, 0.1f};
   for (int i = 0; i < 400; ++i) {
     Recording::Frame f;
@@ -47,6 +48,7 @@ TEST(Recording, ComesBackFromItsFileAsItWasAndStaysSmall) {
   EXPECT_EQ(back->screen, r.screen);
   EXPECT_EQ(back->store, r.store);
   EXPECT_EQ(back->files, r.files);
+  EXPECT_EQ(back->tuning, r.tuning);
   EXPECT_EQ(back->frames, r.frames);
   // Frames that repeat the one before cost a byte per 128 of them.
   EXPECT_LT(r.Encode().size(), 1200u);

@@ -32,7 +32,7 @@ struct Played {
 
 // The bot plays `runs` runs of the game seeded with `seed`, recorded; the recording goes
 // through its file format.
-Played Record(std::uint64_t seed, Autoplay::Steering steering, int runs) {
+Played Record(std::uint64_t seed, Autoplay::Steering steering, int runs, float missShare = 0.0f) {
   Played played;
   Recording& r = played.recording;
   r.game = CommandLine::Version();
@@ -44,6 +44,8 @@ Played Record(std::uint64_t seed, Autoplay::Steering steering, int runs) {
   Autoplay& bot = world.scene.CreateObject("Bot").AddComponent<Autoplay>();
   bot.runsWanted = runs;
   bot.steering = steering;
+  bot.missShare = missShare;
+  bot.SeedMisses(seed);
   while (!bot.Done() && engine::Time::SinceStart() < 90.0f * static_cast<float>(runs)) world.Frame();
   played.lines = bot.report.Lines();
   std::string error;
@@ -68,17 +70,18 @@ std::vector<std::string> Replay(const Recording& r, bool looksShown) {
 // Recorded sessions played again give the same runs to the letter, headless and with
 // everything simulated: the normal bot for many seeds, a car that never steers (down the
 // middle, astride the gap of every pair), one that swings from side to side every frame, and
-// one that lets about three pairs in ten pass through the other gate.
+// one that takes the worse gate of 30 % of the pairs.
 TEST(Replay, PlaysEveryRecordedSessionAgainToTheLetterHeadlessAndFullySimulated) {
   struct Case {
     const char* name;
     std::uint64_t seed;
     Autoplay::Steering steering;
     int runs;
+    float missShare = 0.0f;
   };
   std::vector<Case> cases = {{"never steers", 1, Autoplay::Steering::Never, 2},
                              {"zig-zags every frame", 2, Autoplay::Steering::ZigZag, 1},
-                             {"misses some gates", 3, Autoplay::Steering::MissSome, 2}};
+                             {"misses 30 % of the gates", 3, Autoplay::Steering::BetterGate, 2, 0.3f}};
 #if defined(__SANITIZE_ADDRESS__)
   constexpr std::uint64_t kBotSeeds = 1;  // ten times slower: the sanitizer build checks the paths
 #else
@@ -88,7 +91,7 @@ TEST(Replay, PlaysEveryRecordedSessionAgainToTheLetterHeadlessAndFullySimulated)
     cases.push_back({"the bot", seed, Autoplay::Steering::BetterGate, 1});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(c.seed));
-    const Played played = Record(c.seed, c.steering, c.runs);
+    const Played played = Record(c.seed, c.steering, c.runs, c.missShare);
     ASSERT_EQ(played.lines.size(), static_cast<size_t>(c.runs));
     EXPECT_EQ(Replay(played.recording, false), played.lines);
     EXPECT_EQ(Replay(played.recording, true), played.lines);
