@@ -64,9 +64,11 @@ struct RecordingFile {
 // A replay's own data folder, gone when the replay is.
 struct ScratchFolder {
   std::filesystem::path path;
-  ~ScratchFolder() {
+  ~ScratchFolder() { Remove(); }
+  void Remove() {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
+    path.clear();
   }
 };
 
@@ -297,6 +299,9 @@ int main(int argc, char** argv) {
   // Tearing the scene down object by object is most of the time a short run
   // takes after its last frame; the operating system frees it all at once.
   session.FinishForExit();
+  // What the destructors would do that the fast exit skips: the recording written, the replay's folder gone.
+  record.reset();
+  scratch.Remove();
   std::fflush(nullptr);
   std::_Exit(0);
 }
