@@ -602,6 +602,17 @@ void PhysicsWorld::CollectTouchingTriggers() {
   touching_.clear();
 }
 
+bool PhysicsWorld::EnteredThisStep(const Collider& trigger, const Collider& other) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const TriggerEntry& e) { return e.trigger.Get() == &trigger && e.other.Get() == &other; });
+}
+
+Collider::WorldBox Collider::WorldBounds() const {
+  btVector3 min, max;
+  shape_->getAabb(ColliderPose(*this), min, max);
+  return {ToGlm(min), ToGlm(max)};
+}
+
 void PhysicsWorld::DeliverTriggerEntries() {
   // A hook may switch colliders off, hide or destroy objects: every entry is
   // checked again just before it is delivered.

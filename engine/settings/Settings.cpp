@@ -389,6 +389,21 @@ bool Settings::HasKey(std::string_view key) const { return Lookup(key).kind != V
 
 Settings::Value Settings::Get(std::string_view key) const { return Lookup(key); }
 
+std::vector<std::string> Settings::Keys() const {
+  std::set<std::string> keys;
+  for (const auto& [key, value] : unsaved_) keys.insert(key);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key FROM settings", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    keys.insert(Text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE)
+    Log::Error(fmt::format("settings: cannot list the keys of {} ({})", Describe(), sqlite3_errmsg(db_)));
+  return {keys.begin(), keys.end()};
+}
+
 bool Settings::SetInt(std::string_view key, int value) {
   Value v;
   v.kind = Value::Int;

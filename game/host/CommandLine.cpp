@@ -103,6 +103,13 @@ const std::vector<Flag>& Flags() {
        "a development build: the ad SDK's mediation debugger shows once the SDK is ready, and a window shows "
        "frame time, FPS, draw calls and physics time",
        [](CommandLine& c, const std::string&) { return c.dev = true; }},
+      {"--record", "FILE",
+       "write a recording of the session to FILE (its seed, the starting progress, every frame's input) "
+       "at the end, to play it again with --replay",
+       [](CommandLine& c, const std::string& v) { return !(c.record = v).empty(); }},
+      {"--replay", "FILE",
+       "play a recording again: in a window, --headless (with the run lines), or as --screenshot at --at",
+       [](CommandLine& c, const std::string& v) { return !(c.replay = v).empty(); }},
       {"--assets", "DIR",
        "the assets folder (default: the game's own, found from where the binary is: a build's assets/, an installed "
        "copy's share folder)",
@@ -185,6 +192,21 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       (!result.autoplay && refuse("--bot-no-ads", "only goes with --autoplay")) ||
       (result.autoplay && refuse("--seconds", "does not go with --autoplay: the bot plays --runs whole runs")) ||
       (!result.headless && refuse("--seconds", "only goes with --headless (a window plays until it is closed)")))
+    return std::nullopt;
+  // A replay plays what the recording holds: what would change that is refused.
+  constexpr const char* kReplayTakes =
+      "does not go with --replay: the recording holds the seed, the language, "
+      "the progress and every input";
+  if (!result.replay.empty())
+    for (const char* flag :
+         {"--record", "--autoplay", "--seed", "--lang", "--data-dir", "--demo-run", "--dev", "--seconds", "--tuning"})
+      if (refuse(flag, kReplayTakes)) return std::nullopt;
+  if (!result.replay.empty() &&
+      refuse("--size", "does not go with --replay: the picture is the size of the recorded screen"))
+    return std::nullopt;
+  if (!result.record.empty() &&
+      (refuse("--screenshot", "does not go with --record (replay the recording to a screenshot instead)") ||
+       refuse("--demo-run", "does not go with --record: the recording begins where the player does")))
     return std::nullopt;
   return result;
 }

@@ -111,7 +111,18 @@ engine::Renderer& GameSession::AttachRenderer(engine::gl::Dialect dialect) {
 bool GameSession::Boot() { return LoadMainScene(*scene_); }
 
 bool GameSession::RunFrame(float dt) {
+  if (replay_) {
+    if (ReplayOver()) return tuningLoaded_ && !AssetCheck::Broken();
+    const Recording::Frame& frame = replay_->frames[replayed_++];
+    dt = frame.dt;
+    engine::Pointer::Replay(frame.pointer);
+    if (frame.screen.x != engine::Screen::Width() || frame.screen.y != engine::Screen::Height())
+      engine::Screen::SetSize(frame.screen.x, frame.screen.y);
+  }
   loop_->RunFrame(dt);
+  // What the frame saw: the pointer changes only in the frame's input step.
+  if (recording_)
+    recording_->frames.push_back({dt, engine::Pointer::State(), {engine::Screen::Width(), engine::Screen::Height()}});
   // A tuning file that was asked for and could not be read stops the game as a broken asset does.
   return tuningLoaded_ && !AssetCheck::Broken();
 }

@@ -61,6 +61,14 @@ TEST(CommandLine, AFlagThatWouldBeIgnoredOrIsMalformedIsRefusedWithAReason) {
       {"--screenshot a.png --size 10x10", "bad value \"10x10\" for --size"},
       {"-x", "unknown option \"-x\""},
       {"--headless=1", "--headless takes no value"},
+      {"--replay r.slabrec --seed 3", "--seed does not go with --replay"},
+      {"--replay r.slabrec --headless --autoplay", "--autoplay does not go with --replay"},
+      {"--replay r.slabrec --record s.slabrec", "--record does not go with --replay"},
+      {"--replay r.slabrec --data-dir d", "--data-dir does not go with --replay"},
+      {"--replay r.slabrec --screenshot a.png --size 800x600", "--size does not go with --replay"},
+      {"--record r.slabrec --screenshot a.png", "--screenshot does not go with --record"},
+      {"--record r.slabrec --demo-run", "--demo-run does not go with --record"},
+      {"--record=", "bad value \"\" for --record"},
   };
   for (const Case& c : cases) {
     std::string error;
