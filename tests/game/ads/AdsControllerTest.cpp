@@ -149,6 +149,7 @@ TEST_F(Gate, RequestsForNamesOrKindsWithoutAWaterfallEndInTheirLogLines) {
 TEST_F(Gate, PacingHoldsInterstitialsBackWithoutDrawing) {
   SetProbability(1.0f);
   Tuning::DestroyInstance();
+  AdPacing::Reset();  // what an earlier test in this process showed is no part of this one
   engine::Time::Reset();
   ASSERT_TRUE(Tuning::Instance()->Apply(R"({"interstitial_min_gap_seconds": 60,
                                             "interstitial_after_reward_seconds": 30})",
