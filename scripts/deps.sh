@@ -9,6 +9,8 @@
 #                               that apt-get source can fetch the libraries' sources
 #   scripts/deps.sh --package   and what the release package needs (tools/package.sh):
 #                               the tools that trim its assets, and the deb-src entry
+#   scripts/deps.sh --fuzz      and what the fuzz build needs (scripts/fuzz.sh): the
+#                               deb-src entry for the decoders' sources
 set -euo pipefail
 
 packages=(
@@ -27,11 +29,13 @@ packages=(
 
 web=false
 package=false
+fuzz=false
 case "${1:-}" in
   "") ;;
   --web) web=true ;;
   --package) package=true ;;
-  *) echo "usage: scripts/deps.sh [--web | --package]" >&2; exit 2 ;;
+  --fuzz) fuzz=true ;;
+  *) echo "usage: scripts/deps.sh [--web | --package | --fuzz]" >&2; exit 2 ;;
 esac
 
 if $web; then
@@ -68,7 +72,7 @@ has_deb_src() {
     /etc/apt/sources.list.d/*.sources 2>/dev/null
 }
 updated=false
-if { $web || $package; } && ! has_deb_src; then
+if { $web || $package || $fuzz; } && ! has_deb_src; then
   list=/etc/apt/sources.list.d/slabway-deb-src.sources
   echo "deps: adding $list so that apt-get source finds the libraries' sources"
   entries=$(

@@ -6,7 +6,10 @@
 # (add it to fuzz/corpus/<target> once fixed).
 # FUZZ_RUNS=N makes it a check that gives the same answer every time for the same code (./test.sh):
 # each target runs N executions from its seeds alone, with a fixed random seed.
-# Prints one line per target with its executions; exits 1 when any target found something.
+# PNG, Ogg Vorbis and font decoding are built from Debian's sources with the same coverage and
+# sanitizers (scripts/lib/fuzz_decoders.sh); FUZZ_DECODERS=system takes the machine's libraries
+# instead, uninstrumented, to compare. Prints one line per target with its executions and its
+# edges (covered at the start, from the seeds, and at the end); exits 1 when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,9 +29,14 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 2
 fi
 
+prefix=
+if [ "${FUZZ_DECODERS:-source}" != system ]; then
+  ./scripts/deps.sh --fuzz
+  source scripts/lib/fuzz_decoders.sh
+fi
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DSLABWAY_FUZZ=ON -DSLABWAY_TESTS=OFF -DSLABWAY_BENCH=OFF -DSLABWAY_TOOLS=OFF >/dev/null
+  -DSLABWAY_FUZZ=ON -DSLABWAY_FUZZ_PREFIX="$prefix" -DSLABWAY_TESTS=OFF -DSLABWAY_BENCH=OFF -DSLABWAY_TOOLS=OFF >/dev/null
 if ! cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
   tail -40 "$build/build.log" >&2
   exit 1
@@ -52,12 +60,15 @@ run() {  # run <target> <seed>...
     "$build/fuzz/fuzz_$target" "${limit[@]}" -timeout=20 -rss_limit_mb=2048 \
     -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
     "$corpus/$target" "${folders[@]}" >"$log" 2>&1 || status=$?
-  local execs
+  local execs start end
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  start=$(sed -n 's/.*INITED cov: \([0-9]*\).*/\1/p' "$log" | head -1)
+  end=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' "$log" | tail -1)
   if [ $status -eq 0 ]; then
     local took
     took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
-    printf 'fuzz: %-13s %12s executions in %ss, nothing found\n' "$target" "${execs:-?}" "${took:-$seconds}"
+    printf 'fuzz: %-13s %12s executions in %ss, edges %s -> %s, nothing found\n' "$target" "${execs:-?}" \
+      "${took:-$seconds}" "${start:-?}" "${end:-?}"
   else
     printf 'fuzz: %-13s FOUND something after %s executions; see %s\n' "$target" "${execs:-?}" "$log"
     touch "$build/findings/$target.found"

@@ -1,10 +1,29 @@
 #include "engine/assets/FieldReader.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 
 using nlohmann::json;
+
+namespace {
+
+// No number of a template means more: the level is about 3 km long, the largest plane 3 km
+// wide. A larger one (1e30, a typo of exponents) would only stall or break a run later.
+constexpr double kLargestMagnitude = 1e6;
+
+bool IsNumberArray(const json& v, size_t n) {
+  if (!v.is_array() || v.size() != n) return false;
+  for (const auto& e : v)
+    if (!e.is_number()) return false;
+  return true;
+}
+
+}  // namespace
 
 FieldReader::FieldReader(const json& object, std::string where, std::string objectName)
     : object_(object), where_(std::move(where)), objectName_(std::move(objectName)) {
@@ -42,14 +61,28 @@ void FieldReader::Read(std::string_view key, bool& out) {
 void FieldReader::Read(std::string_view key, int& out) {
   if (const json* v = Get(key)) {
     if (!v->is_number_integer()) Fail(key, "an integer");
+    // Compared in the JSON's own kind: a cast first would wrap.
+    const bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= std::uint64_t(kLargestMagnitude)
+                                              : std::llabs(v->get<std::int64_t>()) <= std::int64_t(kLargestMagnitude);
+    if (!fits) OutOfRange(key, *v);
     out = v->get<int>();
   }
+}
+
+float FieldReader::Number(std::string_view key, const json& v) const {
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > kLargestMagnitude) OutOfRange(key, v);
+  return static_cast<float>(d);
+}
+
+void FieldReader::OutOfRange(std::string_view key, const json& v) const {
+  Invalid(key, v.dump() + " is out of range (no field means more than a million either way)");
 }
 
 void FieldReader::Read(std::string_view key, float& out) {
   if (const json* v = Get(key)) {
     if (!v->is_number()) Fail(key, "a number");
-    out = v->get<float>();
+    out = Number(key, *v);
   }
 }
 
@@ -60,26 +93,17 @@ void FieldReader::Read(std::string_view key, std::string& out) {
   }
 }
 
-namespace {
-bool IsNumberArray(const json& v, size_t n) {
-  if (!v.is_array() || v.size() != n) return false;
-  for (const auto& e : v)
-    if (!e.is_number()) return false;
-  return true;
-}
-}  // namespace
-
 void FieldReader::Read(std::string_view key, glm::vec2& out) {
   if (const json* v = Get(key)) {
     if (!IsNumberArray(*v, 2)) Fail(key, "an array of 2 numbers");
-    out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
+    out = {Number(key, (*v)[0]), Number(key, (*v)[1])};
   }
 }
 
 void FieldReader::Read(std::string_view key, glm::vec3& out) {
   if (const json* v = Get(key)) {
     if (!IsNumberArray(*v, 3)) Fail(key, "an array of 3 numbers");
-    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+    out = {Number(key, (*v)[0]), Number(key, (*v)[1]), Number(key, (*v)[2])};
   }
 }
 
@@ -95,25 +119,25 @@ void FieldReader::Read(std::string_view key, glm::vec4& out) {
     out = glm::vec4(r, g, b, a) / 255.0f;
     return;
   }
-  if (IsNumberArray(*v, 3)) {
-    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), 1.0f};
-  } else if (IsNumberArray(*v, 4)) {
-    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()};
-  } else {
-    Fail(key, "a colour [r, g, b] or [r, g, b, a]");
-  }
+  if (!IsNumberArray(*v, 3) && !IsNumberArray(*v, 4)) Fail(key, "a colour [r, g, b] or [r, g, b, a]");
+  for (const json& channel : *v)
+    if (!(channel.get<double>() >= 0.0 && channel.get<double>() <= 1.0))
+      Invalid(key, channel.dump() + " is out of range (a colour's channels are 0 to 1)");
+  out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
 }
 
 void FieldReader::Read(std::string_view key, glm::quat& out) {
   const json* v = Get(key);
   if (!v) return;
   if (IsNumberArray(*v, 3)) {
-    glm::vec3 r = glm::radians(glm::vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()));
+    glm::vec3 r = glm::radians(glm::vec3(Number(key, (*v)[0]), Number(key, (*v)[1]), Number(key, (*v)[2])));
     out = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
   } else if (IsNumberArray(*v, 4)) {
-    out = glm::normalize(
-        glm::quat((*v)[3].get<float>(), (*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()));
+    const glm::quat q(Number(key, (*v)[3]), Number(key, (*v)[0]), Number(key, (*v)[1]), Number(key, (*v)[2]));
+    // A zero quaternion is no rotation at all: normalising it gives NaN.
+    if (!(glm::length(q) > 1e-6f)) Invalid(key, "a quaternion of length 0 is no rotation");
+    out = glm::normalize(q);
   } else {
     Fail(key, "Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
   }
@@ -125,7 +149,7 @@ void FieldReader::Read(std::string_view key, std::vector<float>& out) {
     std::vector<float> values;
     for (const auto& e : *v) {
       if (!e.is_number()) Fail(key, "an array of numbers");
-      values.push_back(e.get<float>());
+      values.push_back(Number(key, e));
     }
     out = std::move(values);
   }

@@ -16,8 +16,10 @@
 namespace engine {
 
 /// Reads the fields of one JSON object at load time. A missing key keeps the
-/// caller's default; a key of the wrong type throws AssetError naming the
-/// file and JSON location. Keys nobody read are reported by CheckAllRead.
+/// caller's default; a key of the wrong type, or a number no field can mean
+/// (beyond a million either way, a colour channel outside 0..1, a zero
+/// quaternion), throws AssetError naming the file and JSON location. Keys
+/// nobody read are reported by CheckAllRead.
 class FieldReader {
  public:
   /// `where` is "file: /json/pointer" of the object, used in every error.
@@ -58,6 +60,8 @@ class FieldReader {
   FieldReader Object(std::string_view key);
   /// The raw value (marks the key read); null json when absent.
   const nlohmann::json& Raw(std::string_view key);
+  /// A number of a raw value under `key` as a float, checked as Read checks numbers.
+  float Number(std::string_view key, const nlohmann::json& v) const;
 
   /// Throws AssetError: "<where>/<key>: expected <what>".
   [[noreturn]] void Fail(std::string_view key, std::string_view expected) const;
@@ -79,6 +83,7 @@ class FieldReader {
 
  private:
   const nlohmann::json* Get(std::string_view key);
+  [[noreturn]] void OutOfRange(std::string_view key, const nlohmann::json& v) const;
 
   const nlohmann::json& object_;
   std::string where_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,12 @@ struct Caches {
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
   std::map<std::string, std::unique_ptr<json>, std::less<>> jsons;
   std::map<std::string, std::unique_ptr<ImageData>, std::less<>> images;
-  std::map<std::string, std::pair<int, int>, std::less<>> imageSizes;  // read from headers only
+  std::map<std::string, std::optional<std::pair<int, int>>, std::less<>> imageSizes;  // read from headers only
   std::map<std::string, std::unique_ptr<SceneFile>, std::less<>> scenes;
+  // A failed load is kept as a null entry above (the error of a template here), so a broken file
+  // is read and reported once however often it is asked for.
+  std::map<std::string, std::string, std::less<>> brokenTemplates;
+  std::set<std::string, std::less<>> reported;  // the broken files that had their line
   std::vector<std::string> loading;  // templates being parsed, to catch a template that includes itself
 };
 
@@ -33,9 +38,8 @@ Caches& State() {
   return caches;
 }
 
-std::string Tag(std::string_view path, std::string_view ext) {
-  return "assets: " + std::string(path) + std::string(ext) + ": ";
-}
+// The assets' own line for a broken file (see Resources::ReportBroken).
+void Report(const std::string& message, std::string use = {}) { Resources::ReportBroken("assets", message, std::move(use)); }
 
 // The largest sprite the game decodes: 4096 x 4096 RGBA is 64 MiB.
 constexpr long long kMostPixels = 4096LL * 4096LL;
@@ -91,6 +95,14 @@ fs::path Resources::DefaultRoot() {
 #endif
 }
 
+void Resources::ReportBroken(std::string_view tag, const std::string& message, std::string use) {
+  Caches& s = State();
+  if (use.empty() && !s.loading.empty()) use = s.loading.back() + ".json";
+  const std::string file = message.substr(0, message.find(": "));
+  if (!s.reported.insert(file).second) return;
+  Log::Error(std::string(tag) + ": " + message + (use.empty() || use == file ? "" : " (first needed by " + use + ")"));
+}
+
 void Resources::ClearCache() {
   Caches& s = State();
   s.templates.clear();
@@ -98,6 +110,8 @@ void Resources::ClearCache() {
   s.images.clear();
   s.imageSizes.clear();
   s.scenes.clear();
+  s.brokenTemplates.clear();
+  s.reported.clear();
 }
 
 std::optional<fs::path> Resources::Resolve(std::string_view resourcePath, std::string_view extension) {
@@ -139,13 +153,16 @@ std::optional<std::string> Resources::ReadBytes(std::string_view path, std::stri
   if (!file) return std::nullopt;
   std::string why;
   auto bytes = ReadFileBytes(*file, why);
-  if (!bytes) Log::Error(Tag(path, extension) + (why == "not found" ? "not found in " + State().root.string() : why));
+  if (!bytes)
+    Report(std::string(path) + std::string(extension) + ": " +
+                 (why == "not found" ? "not found in " + State().root.string() : why));
   return bytes;
 }
 
 const Template& Resources::RequireTemplate(std::string_view path) {
   Caches& s = State();
   if (auto it = s.templates.find(path); it != s.templates.end()) return *it->second;
+  if (auto it = s.brokenTemplates.find(path); it != s.brokenTemplates.end()) throw AssetError(it->second);
   const std::string name = std::string(path) + ".json";
   auto file = Resolve(path, ".json");
   if (!file) throw AssetError(name + ": refused resource path");
@@ -159,6 +176,10 @@ const Template& Resources::RequireTemplate(std::string_view path) {
     auto t = TemplateFromText(*text, name);
     s.loading.pop_back();
     return *s.templates.emplace(std::string(path), std::move(t)).first->second;
+  } catch (const AssetError& e) {
+    s.loading.pop_back();
+    s.brokenTemplates.emplace(std::string(path), e.what());
+    throw;
   } catch (...) {
     s.loading.pop_back();
     throw;
@@ -173,7 +194,7 @@ const Template* Resources::LoadTemplate(std::string_view path) {
   try {
     return &RequireTemplate(path);
   } catch (const AssetError& e) {
-    Log::Error(std::string("assets: ") + e.what());
+    Report(e.what(), std::string(path) + ".json");
     return nullptr;
   }
 }
@@ -181,15 +202,15 @@ const Template* Resources::LoadTemplate(std::string_view path) {
 const json* Resources::LoadJson(std::string_view path) {
   Caches& s = State();
   if (auto it = s.jsons.find(path); it != s.jsons.end()) return it->second.get();
+  auto& cached = s.jsons[std::string(path)];
   auto text = ReadBytes(path, ".json");
   if (!text) return nullptr;
   try {
-    auto value = std::make_unique<json>(ParseJson(*text, std::string(path) + ".json"));
-    return s.jsons.emplace(std::string(path), std::move(value)).first->second.get();
+    cached = std::make_unique<json>(ParseJson(*text, std::string(path) + ".json"));
   } catch (const AssetError& e) {
-    Log::Error(std::string("assets: ") + e.what());
-    return nullptr;
+    Report(e.what());
   }
+  return cached.get();
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path,
@@ -206,15 +227,15 @@ std::optional<std::string> Resources::LoadText(std::string_view path,
 const ImageData* Resources::LoadImage(std::string_view path) {
   Caches& s = State();
   if (auto it = s.images.find(path); it != s.images.end()) return it->second.get();
+  auto& cached = s.images[std::string(path)];
   auto bytes = ReadBytes(path, ".png");
   if (!bytes) return nullptr;
   try {
-    auto image = std::make_unique<ImageData>(DecodePng(*bytes));
-    return s.images.emplace(std::string(path), std::move(image)).first->second.get();
+    cached = std::make_unique<ImageData>(DecodePng(*bytes));
   } catch (const AssetError& e) {
-    Log::Error(Tag(path, ".png") + e.what());
-    return nullptr;
+    Report(std::string(path) + ".png: " + e.what());
   }
+  return cached.get();
 }
 
 namespace {
@@ -255,16 +276,18 @@ ImageData DecodePng(std::string_view bytes) {
 
 std::optional<std::pair<int, int>> Resources::ImageSize(std::string_view path) {
   Caches& s = State();
-  if (auto it = s.images.find(path); it != s.images.end()) return std::pair(it->second->width, it->second->height);
+  if (auto it = s.images.find(path); it != s.images.end() && it->second)
+    return std::pair(it->second->width, it->second->height);
   if (auto it = s.imageSizes.find(path); it != s.imageSizes.end()) return it->second;
+  auto& cached = s.imageSizes[std::string(path)];
   auto bytes = ReadBytes(path, ".png");
   if (!bytes) return std::nullopt;
   try {
-    return s.imageSizes.emplace(std::string(path), CheckedPngSize(*bytes)).first->second;
+    cached = CheckedPngSize(*bytes);
   } catch (const AssetError& e) {
-    Log::Error(Tag(path, ".png") + e.what());
-    return std::nullopt;
+    Report(std::string(path) + ".png: " + e.what());
   }
+  return cached;
 }
 
 const SceneFile* Resources::LoadScene(std::string_view path) {
@@ -277,7 +300,8 @@ const SceneFile* Resources::LoadScene(std::string_view path) {
     auto scene = SceneFile::FromJson(ParseJson(*text, name), name);
     return s.scenes.emplace(std::string(path), std::move(scene)).first->second.get();
   } catch (const AssetError& e) {
-    Log::Error(std::string("assets: ") + e.what());
+    Report(e.what(), std::string(path) + ".json");
+    s.scenes.emplace(std::string(path), nullptr);
     return nullptr;
   }
 }

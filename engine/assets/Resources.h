@@ -66,6 +66,11 @@ class Resources {
   /// A scene file (a list of root objects). Null with an error line.
   static const SceneFile* LoadScene(std::string_view path);
 
+  /// One error line for each broken asset file, the first time it is reported since the cache
+  /// was cleared: "<tag>: <message>", where `message` starts with the file's name ("Sprite/Coin.png:
+  /// …"). It names `use`, or the template whose load needed the file, when that is another file.
+  static void ReportBroken(std::string_view tag, const std::string& message, std::string use = {});
+
   static void ClearCache();
 };
 

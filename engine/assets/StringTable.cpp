@@ -35,6 +35,15 @@ void StringTable::SetLanguage(std::string code) { CurrentLanguage() = std::move(
 
 const std::string& StringTable::Language() { return CurrentLanguage(); }
 
+std::string StringTable::Problem() {
+  const std::string file = std::string(kPath) + ".json";
+  const nlohmann::json* table = Resources::LoadJson(kPath);
+  if (!table) return file + ": cannot be read";  // the line saying why is out already
+  if (!table->is_object() || !table->contains("strings") || !(*table)["strings"].is_object())
+    return file + ": expected {\"strings\": {key: {language: text}}}";
+  return {};
+}
+
 bool StringTable::Has(std::string_view key) {
   const nlohmann::json* entry = Entry(key);
   return entry && Text(*entry, kFallbackLanguage);

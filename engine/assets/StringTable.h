@@ -20,6 +20,9 @@ class StringTable {
   static void SetLanguage(std::string code);
   static const std::string& Language();
 
+  /// Empty when the table can be read; else why not, starting with its file's name, for an
+  /// error about the table rather than about each key asked for.
+  static std::string Problem();
   /// True when the table has the key (in English at least).
   static bool Has(std::string_view key);
   /// The key's text in the current language, or in English where that

@@ -53,11 +53,9 @@ struct Parser {
     if (node.Has("template")) {
       std::string path;
       node.Read("template", path);
-      try {
-        out = Resources::RequireTemplate(path).Root();
-      } catch (const AssetError& e) {
-        throw AssetError(At(pointer) + "/template: " + e.what());
-      }
+      // A broken included template is its own file's error, reported once for every template
+      // that includes it.
+      out = Resources::RequireTemplate(path).Root();
     } else {
       out.name = defaultName;
     }

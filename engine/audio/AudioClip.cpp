@@ -59,7 +59,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     auto clip = std::make_shared<const AudioClip>(name, isWav ? DecodeWav(*bytes, what) : DecodeOgg(*bytes, what));
     return cache.insert_or_assign(file, std::move(clip)).first->second;
   } catch (const AssetError& e) {
-    Log::Error("audio: " + name + ": " + e.what());
+    Resources::ReportBroken("audio", name + ": " + e.what());
     return nullptr;
   }
 }

@@ -23,7 +23,8 @@ std::vector<AnimationKey> ReadKeys(FieldReader& track, const char* channel, floa
     const json& k = raw[i];
     if (!k.is_array() || k.size() != 4 || !std::all_of(k.begin(), k.end(), [](const json& v) { return v.is_number(); }))
       fail(i, "expected a key [seconds, x, y, z]");
-    AnimationKey key{k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}};
+    const std::string at = std::string(channel) + "/" + std::to_string(i);
+    AnimationKey key{track.Number(at, k[0]), {track.Number(at, k[1]), track.Number(at, k[2]), track.Number(at, k[3])}};
     if (key.time < 0) fail(i, "a key's time must not be negative");
     if (!keys.empty() && key.time <= keys.back().time) fail(i, "keys must rise in time");
     keys.push_back(key);

@@ -32,9 +32,9 @@ void ReadPair(FieldReader& fields, std::string_view key, glm::vec2& out, bool or
   if (!fields.Has(key)) return;
   const json& raw = fields.Raw(key);
   if (raw.is_number()) {
-    out = glm::vec2(raw.get<float>());
+    out = glm::vec2(fields.Number(key, raw));
   } else if (raw.is_array() && raw.size() == 2 && raw[0].is_number() && raw[1].is_number()) {
-    out = {raw[0].get<float>(), raw[1].get<float>()};
+    out = {fields.Number(key, raw[0]), fields.Number(key, raw[1])};
   } else {
     fields.Fail(key, ordered ? "a number or [min, max]" : "a number or [first, last]");
   }

@@ -14,9 +14,10 @@ class DataFolderLock {
  public:
   static constexpr const char* kFileName = "slabway.lock";
 
-  /// The lock, or nullptr with `error` saying which process holds it. A folder where no lock
-  /// file can be made (read-only, cannot be created) gives a lock that holds nothing: such a
-  /// store is not written by this process anyway.
+  /// The lock, or nullptr with `error` saying which process holds it, or why a lock file that is
+  /// there cannot be locked (a link, not a regular file, no permission). A folder with no lock
+  /// file where none can be made (read-only) gives a lock that holds nothing: such a store is
+  /// not written by this process anyway.
   static std::unique_ptr<DataFolderLock> Acquire(const std::filesystem::path& dataDir, std::string& error);
 
   ~DataFolderLock();

@@ -234,7 +234,7 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::error_code& ec) {
 }  // namespace
 
 Settings::Settings(sqlite3* db, fs::path file, bool readOnly)
-    : db_(db), file_(std::move(file)), readOnly_(readOnly), reportedUnsaved_(readOnly) {}
+    : db_(db), file_(std::move(file)), readOnly_(readOnly), reportedUnsaved_(readOnly), inMemoryOnly_(readOnly) {}
 
 Settings::~Settings() {
   if (gCurrent == this) gCurrent = nullptr;
@@ -410,8 +410,9 @@ bool Settings::SetFloat(std::string_view key, float value) {
 bool Settings::Store(std::string_view key, const Value& value) {
   ++writeCount_;
   if (batchDepth_ > 0) batchWrites_.emplace_back(key, value);
-  if (batchDepth_ > 0 && batchFailed_) {
-    // The batch is lost to the file already; its later writes need not try.
+  if (inMemoryOnly_ || (batchDepth_ > 0 && batchFailed_)) {
+    // The file is behind memory already (or the batch is lost to it): writing this on top
+    // would store a value derived from changes the file does not hold.
     unsaved_.insert_or_assign(std::string(key), value);
     return false;
   }
@@ -423,17 +424,21 @@ bool Settings::Store(std::string_view key, const Value& value) {
   int rc = sqlite3_step(upsert_);
   std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
   sqlite3_reset(upsert_);
-  if (rc == SQLITE_DONE) {
-    if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-    return true;
+  if (rc == SQLITE_DONE) return true;
+  if (batchDepth_ > 0) {
+    // The rest of the batch waits for its end, which rolls the file back and keeps it all here.
+    batchFailed_ = true;
+    unsaved_.insert_or_assign(std::string(key), value);
+    if (batchError_.empty()) batchError_ = error;
+    return false;
   }
-  if (batchDepth_ > 0) batchFailed_ = true;
   KeepUnsaved(key, value, error);
   return false;
 }
 
 void Settings::KeepUnsaved(std::string_view key, const Value& value, const std::string& why) {
   unsaved_.insert_or_assign(std::string(key), value);
+  inMemoryOnly_ = true;
   if (reportedUnsaved_) return;
   reportedUnsaved_ = true;
   Log::Error(fmt::format(
@@ -444,31 +449,32 @@ void Settings::KeepUnsaved(std::string_view key, const Value& value, const std::
 void Settings::BeginBatch() {
   if (batchDepth_++ > 0) return;
   batchWrites_.clear();
-  batchFailed_ = false;
+  batchError_.clear();
+  batchFailed_ = inMemoryOnly_;
   // IMMEDIATE takes the write lock now, so a busy file shows at the start and not at COMMIT.
-  if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) batchFailed_ = true;
+  if (!batchFailed_ && Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    batchFailed_ = true;
+    batchError_ = sqlite3_errmsg(db_);
+  }
 }
 
 bool Settings::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return !batchFailed_;
   bool saved = !batchFailed_;
-  std::string error;
+  std::string error = batchError_;
   if (saved && Exec(db_, "COMMIT") != SQLITE_OK) {
     saved = false;
     error = sqlite3_errmsg(db_);
   }
   if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
   if (!saved) {
-    // None of the batch is in the file: all of it stays in memory, in the order written.
-    for (const auto& [key, value] : batchWrites_) {
-      if (!error.empty()) {
-        KeepUnsaved(key, value, error);
-      } else {
-        unsaved_.insert_or_assign(key, value);
-      }
-    }
+    // None of the batch is in the file: all of it stays in memory, in the order written, and
+    // so does every later write (see KeepUnsaved).
+    if (error.empty()) error = "an earlier write failed";
+    for (const auto& [key, value] : batchWrites_) KeepUnsaved(key, value, error);
   }
   batchWrites_.clear();
+  batchError_.clear();
   return saved;
 }
 

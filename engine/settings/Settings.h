@@ -18,9 +18,11 @@ namespace engine {
 /// Every Set is its own durable transaction (WAL, synchronous=FULL): once it returns true the
 /// value survives a crash, a kill or a power cut; a Batch makes several Sets one such
 /// transaction. Ints and floats are separate kinds: a key holds one or the other, and reading
-/// it as the other kind gives the default (no conversion). A write that cannot reach the file
-/// (read-only file or folder, full disk) is kept in memory for the rest of the session and
-/// reported once. Main thread only; several processes may share one file.
+/// it as the other kind gives the default (no conversion). From the first write that cannot
+/// reach the file (read-only file or folder, full disk) on, every write is kept in memory only,
+/// for the rest of the session, and that is reported once: the file keeps the progress as it
+/// stood before the failed step, whole, and never a later value computed from changes it does
+/// not hold. Main thread only; several processes may share one file.
 class Settings {
  public:
   /// What a key holds, as stored.
@@ -99,7 +101,7 @@ class Settings {
   bool IsPersistent() const { return !file_.empty(); }
   /// True while every write so far has reached the file: false for an in-memory or read-only
   /// store and after a failed write (a full disk), so the game can say progress is not kept.
-  bool CanSave() const { return IsPersistent() && !readOnly_ && unsaved_.empty(); }
+  bool CanSave() const { return IsPersistent() && !readOnly_ && !inMemoryOnly_; }
   /// The database file; empty for an in-memory store.
   const std::filesystem::path& File() const { return file_; }
 
@@ -122,12 +124,15 @@ class Settings {
   // Values whose write did not reach the file; reads see them first.
   std::map<std::string, Value, std::less<>> unsaved_;
   bool reportedUnsaved_ = false;
+  // Set by the first write that did not reach the file: later writes stay in memory too.
+  bool inMemoryOnly_ = false;
   unsigned long long writeCount_ = 0;
   std::set<std::string, std::less<>> noticed_;
   // The open batch: how deep, its writes so far, and whether one of them failed.
   int batchDepth_ = 0;
   std::vector<std::pair<std::string, Value>> batchWrites_;
   bool batchFailed_ = false;
+  std::string batchError_;
 };
 
 }  // namespace engine

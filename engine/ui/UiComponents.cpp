@@ -111,9 +111,8 @@ ComponentBuilder ImageLoader(FieldReader& f) {
   if (f.Has("sprite") && path.empty()) f.Fail("sprite", "the resource path of a PNG sprite");
   Sprite sprite;
   if (!path.empty()) {
+    // A sprite that cannot be loaded is reported by the assets, once, and draws nothing.
     sprite = Sprite::Load(path);
-    if (sprite.IsMissing())
-      Log::Error("ui: " + f.Where() + "/sprite: \"" + path + "\" could not be loaded; the image draws nothing");
   }
   return {[=](SceneObject& o) {
             auto& image = o.AddComponent<Image>();
@@ -132,8 +131,11 @@ ComponentBuilder TextLabelLoader(FieldReader& f) {
   f.Read("text", text);
   std::string key;
   f.Read("key", key);
-  if (!key.empty() && !StringTable::Has(key))
+  if (!key.empty() && !StringTable::Has(key)) {
+    // A table that cannot be read is one error about it, not one for each key.
+    if (std::string problem = StringTable::Problem(); !problem.empty()) throw AssetError(problem);
     f.Invalid("key", "\"" + key + "\" is not in the string table (" + StringTable::kPath + ".json)");
+  }
   f.Read("font", fontPath);
   f.Read("fontSize", fontSize);
   f.Read("color", color);

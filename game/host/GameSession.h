@@ -38,8 +38,9 @@ struct GameSessionOptions {
   /// The ad-mediation SDK; none: the local ad network with its default settings,
   /// drawing from `seed` (or the device).
   std::unique_ptr<platform::adsdk::MediationSdk> ads;
-  /// The ad SDK key handed to the SDK at start-up; empty: the development key.
-  std::string adSdkKey;
+  /// The ad SDK key handed to the SDK at start-up; none: the development key. An empty one
+  /// (a key file that could not be read) is handed on as it is, and the SDK does not start.
+  std::optional<std::string> adSdkKey;
   /// A development build: the ad SDK's mediation debugger opens once it is ready.
   bool developmentBuild = false;
   /// False when no frame of the session is ever drawn (headless play): the

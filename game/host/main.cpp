@@ -105,21 +105,32 @@ void PrintRunStats(size_t run, std::vector<double>& frameMs) {
 // Autoplayed runs until the bot has played them all; false once an asset turned out broken.
 bool RunAutoplay(GameSession& session, Autoplay& bot, const CommandLine& options) {
   using Clock = std::chrono::steady_clock;
-  // A run lasts well under a minute; the cap only stops a bot that got stuck.
-  const double cap = 90.0 * options.runs + 10.0;
+  // A run lasts well under a minute: the bot is stuck once 90 s of game time pass with no run
+  // finished and nothing stored (a purchase on the main screen is progress too, and a player
+  // with a fortune buys for minutes).
+  constexpr double kStuckAfter = 90.0;
+  const engine::Settings& store = engine::Settings::Current();
+  double lastProgress = 0.0;
+  size_t runsSeen = 0;
+  unsigned long long writesSeen = store.WriteCount();
   std::vector<double> frameMs;
   frameMs.reserve(8192);
   size_t reported = 0;
-  while (!bot.Done() && engine::Time::SinceStart() < cap) {
+  while (!bot.Done() && engine::Time::SinceStart() - lastProgress < kStuckAfter) {
     const auto start = Clock::now();
     if (!session.RunFrame(kHeadlessFrameTime)) return false;
+    if (bot.report.size() != runsSeen || store.WriteCount() != writesSeen) {
+      runsSeen = bot.report.size();
+      writesSeen = store.WriteCount();
+      lastProgress = engine::Time::SinceStart();
+    }
     if (!options.stats) continue;
     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (bot.report.size() > reported) PrintRunStats(reported = bot.report.size(), frameMs);
   }
   if (!bot.Done())
-    std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time\n", bot.report.size(),
-                 options.runs, cap);
+    std::fprintf(stderr, "slabway: autoplay finished %zu of %d runs in %.0f s of game time (stuck for %.0f s)\n",
+                 bot.report.size(), options.runs, engine::Time::SinceStart(), kStuckAfter);
   return true;
 }
 

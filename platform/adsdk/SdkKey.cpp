@@ -40,8 +40,13 @@ std::string ReadSdkKey(const std::filesystem::path& dataDir) {
   const std::filesystem::path file = dataDir / kSdkKeyFileName;
   std::string why;
   // A key with a line break or two fits in far less.
-  if (auto text = engine::ReadRegularFile(file, 4096, why)) return Trimmed(std::move(*text));
-  if (why == "not found") return std::string(kDevelopmentKey);
+  if (auto text = engine::ReadRegularFile(file, 4096, why)) {
+    std::string key = Trimmed(std::move(*text));
+    if (!key.empty()) return key;
+    why = "empty";
+  } else if (why == "not found") {
+    return std::string(kDevelopmentKey);
+  }
   // The file is there to set a key: starting with another one would hide the mistake.
   engine::Log::Error("adsdk: " + file.string() + ": " + why + "; the ad SDK has no key and does not start");
   return {};

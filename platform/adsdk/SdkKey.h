@@ -20,9 +20,11 @@ bool IsWellFormedSdkKey(std::string_view key);
 
 /// The key as configured for a game whose data folder is `dataDir`
 /// (surrounding white space trimmed). A malformed key is passed on as it is:
-/// the SDK refuses it when it starts. A key file that cannot be read (not a
-/// regular file, larger than a key file can be) is an error line naming it
-/// and gives the empty key.
+/// the SDK refuses it when it starts. A key file that is there but cannot be
+/// read (not a regular file, larger than a key file can be, no permission) or
+/// holds nothing is an error line naming it and gives the empty key, which the
+/// SDK refuses: the file is there to set a key, and starting with another one
+/// would hide the mistake.
 std::string ReadSdkKey(const std::filesystem::path& dataDir);
 
 /// The key that works with the local network only.

@@ -120,6 +120,13 @@ void Analytics::LogEvent(std::string_view name, const std::vector<std::pair<std:
   for (const auto& [key, value] : parameters) params[key] = value;
   const nlohmann::json event = {{"id", NewEventId()}, {"time", UtcNow()}, {"name", name}, {"params", params}};
   if (!queue_.Append(event)) return;
+  // Dropping the oldest rewrites the file: not on the thread that logs.
+  if (queue_.Full() && !trimPosted_.exchange(true)) {
+    fixer_.Post([this] {
+      queue_.Trim();
+      trimPosted_ = false;
+    });
+  }
   { std::lock_guard lock(mutex_); }  // the uploader is either before its check or waiting: no lost wake-up
   wake_.notify_all();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -77,6 +78,8 @@ class Analytics {
   HttpSession http_;
   // The completion step of a check-and-fix may wait for a plain check: they run on different threads.
   Worker fixer_;
+  // A Trim of the queue is waiting on fixer_.
+  std::atomic<bool> trimPosted_{false};
   Worker checker_;
 };
 

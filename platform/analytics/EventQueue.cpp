@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -76,7 +77,7 @@ bool EventQueue::Open(std::string& error) {
     why = "not a regular file";
   } else {
     // Non-blocking, so that a FIFO put in the file's place meanwhile cannot stall the open either.
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    fd_ = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd_ < 0) {
       error = "cannot write " + file_.string() + ": " + std::strerror(errno);
       return false;
@@ -118,11 +119,14 @@ bool EventQueue::IsOpen() const {
 }
 
 std::vector<std::string> EventQueue::ReadLines(size_t* skipped) const {
-  std::vector<std::string> lines;
   std::string why;
   const auto text = engine::ReadRegularFile(file_, kLargestFile, why);
-  if (!text) return lines;
-  std::istringstream in(*text);
+  return text ? EventLines(*text, skipped) : std::vector<std::string>();
+}
+
+std::vector<std::string> EventQueue::EventLines(const std::string& text, size_t* skipped) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!IdOf(line).empty())
       lines.push_back(std::move(line));
@@ -132,18 +136,62 @@ std::vector<std::string> EventQueue::ReadLines(size_t* skipped) const {
   return lines;
 }
 
-bool EventQueue::Rewrite(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + '\n';
-  std::string error;
-  if (!WriteFileAtomically(file_, text, error)) {
-    engine::Log::Error("analytics: " + error);
+// The file without some of its events, made in two steps so that an Append waits for a few
+// bytes and never for the whole file: the events up to now are read, edited and written to a
+// new file and synced without the lock; under it, the lines appended meanwhile are copied over
+// and the new file takes the old one's place.
+bool EventQueue::Rewrite(const std::function<void(std::vector<std::string>&)>& edit) {
+  std::lock_guard rewriting(rewriteMutex_);
+  off_t upTo = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0) return false;
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return false;
+    upTo = info.st_size;
+  }
+  std::string why;
+  auto text = engine::ReadRegularFile(file_, kLargestFile, why);
+  if (!text) text.emplace();
+  text->resize(std::min<size_t>(text->size(), static_cast<size_t>(upTo)));
+  // A line torn at that point is whole in the copy below.
+  text->resize(text->rfind('\n') == std::string::npos ? 0 : text->rfind('\n') + 1);
+  const size_t copied = text->size();
+  std::vector<std::string> lines = EventLines(*text, nullptr);
+  edit(lines);
+  std::string kept;
+  for (const auto& line : lines) kept += line + '\n';
+  const std::filesystem::path temp = file_.string() + ".tmp";
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const auto fail = [&](const std::string& what) {
+    engine::Log::Error("analytics: cannot rewrite " + file_.string() + " (" + what + ": " + std::strerror(errno) + ")");
+    if (out >= 0) ::close(out);
+    ::unlink(temp.c_str());
+    return false;
+  };
+  if (out < 0 || !WriteAll(out, kept) || ::fsync(out) != 0) return fail("writing " + temp.string());
+
+  std::lock_guard lock(mutex_);
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return fail("reading it");
+  std::string tail(static_cast<size_t>(std::max<off_t>(info.st_size - static_cast<off_t>(copied), 0)), '\0');
+  if (!tail.empty() && ::pread(fd_, tail.data(), tail.size(), static_cast<off_t>(copied)) != static_cast<ssize_t>(tail.size()))
+    return fail("reading it");
+  if ((!tail.empty() && (!WriteAll(out, tail) || ::fsync(out) != 0)) || ::close(out) != 0) {
+    ::unlink(temp.c_str());
+    engine::Log::Error("analytics: cannot rewrite " + file_.string() + " (writing " + temp.string() + ": " +
+                       std::strerror(errno) + ")");
+    return false;
+  }
+  if (::rename(temp.c_str(), file_.c_str()) != 0) {
+    engine::Log::Error("analytics: cannot replace " + file_.string() + ": " + std::strerror(errno));
+    ::unlink(temp.c_str());
     return false;
   }
   // The rename replaced the file; appends must go to the new one.
   ::close(fd_);
-  fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  size_ = lines.size();
+  fd_ = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  size_ = lines.size() + EventLines(tail, nullptr).size();
   return fd_ >= 0;
 }
 
@@ -156,24 +204,49 @@ void EventQueue::StoreDropped() {
 bool EventQueue::Append(const nlohmann::json& event) {
   std::lock_guard lock(mutex_);
   if (fd_ < 0) return false;
-  if (!WriteAll(fd_, event.dump() + '\n')) {
-    engine::Log::Error("analytics: cannot append to " + file_.string() + ": " + std::strerror(errno) +
+  // A line torn at the end of the file (a full disk, a power cut) is ended first, so the event
+  // does not join it and go unread with it.
+  struct stat info {};
+  char last = '\n';
+  if (::fstat(fd_, &info) == 0 && info.st_size > 0 && ::pread(fd_, &last, 1, info.st_size - 1) != 1) last = '\n';
+  const std::string line = (last == '\n' ? "" : "\n") + event.dump() + '\n';
+  if (!WriteAll(fd_, line)) {
+    const int error = errno;
+    // Cut off what reached the file of this line.
+    if (info.st_size >= 0 && ::ftruncate(fd_, info.st_size) != 0) {
+      // The next append ends the fragment instead.
+    }
+    engine::Log::Error("analytics: cannot append to " + file_.string() + ": " + std::strerror(error) +
                        "; the event is lost");
     return false;
   }
   ++size_;
-  if (size_ > capacity_ + capacity_ / 8) {
-    std::vector<std::string> lines = ReadLines();
-    const size_t drop = lines.size() > capacity_ ? lines.size() - capacity_ : 0;
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(drop));
-    if (Rewrite(lines)) {
-      dropped_ += drop;
-      StoreDropped();
-      engine::Log::Warning("analytics: the event queue is full; dropped the " + std::to_string(drop) +
-                           " oldest events (" + std::to_string(dropped_) + " not yet reported)");
-    }
-  }
   return true;
+}
+
+bool EventQueue::Full() const {
+  std::lock_guard lock(mutex_);
+  return size_ > capacity_ + capacity_ / 8;
+}
+
+void EventQueue::Trim() {
+  if (!Full()) return;
+  size_t drop = 0;
+  const bool rewritten = Rewrite([&](std::vector<std::string>& lines) {
+    drop = lines.size() > capacity_ ? lines.size() - capacity_ : 0;
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(drop));
+  });
+  if (!rewritten) return;
+  uint64_t dropped = 0;
+  {
+    std::lock_guard lock(mutex_);
+    dropped = dropped_ += drop;
+  }
+  std::string error;
+  if (!WriteFileAtomically(folder_ / kDroppedFile, std::to_string(dropped), error))
+    engine::Log::Error("analytics: " + error);
+  engine::Log::Warning("analytics: the event queue is full; dropped the " + std::to_string(drop) +
+                       " oldest events (" + std::to_string(dropped) + " not yet reported)");
 }
 
 std::vector<nlohmann::json> EventQueue::Oldest(size_t count) const {
@@ -187,11 +260,9 @@ std::vector<nlohmann::json> EventQueue::Oldest(size_t count) const {
 }
 
 void EventQueue::Remove(const std::set<std::string>& ids) {
-  std::lock_guard lock(mutex_);
-  if (fd_ < 0) return;
-  std::vector<std::string> lines = ReadLines();
-  std::erase_if(lines, [&](const std::string& line) { return ids.count(IdOf(line)) > 0; });
-  Rewrite(lines);
+  Rewrite([&](std::vector<std::string>& lines) {
+    std::erase_if(lines, [&](const std::string& line) { return ids.count(IdOf(line)) > 0; });
+  });
 }
 
 size_t EventQueue::Size() const {

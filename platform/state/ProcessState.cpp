@@ -7,10 +7,10 @@
 
 namespace platform {
 
-void ResetProcessState(const std::string& sdkKey) {
+void ResetProcessState(const std::optional<std::string>& sdkKey) {
   adsdk::MediationSdk::SetCurrent(nullptr);
   Haptics::SetCurrent(nullptr);
-  adsdk::SetConfiguredSdkKey(sdkKey.empty() ? std::string(adsdk::DevelopmentSdkKey()) : sdkKey);
+  adsdk::SetConfiguredSdkKey(sdkKey.value_or(std::string(adsdk::DevelopmentSdkKey())));
   ServiceSettings::ForgetReportedProblems();
 }
 

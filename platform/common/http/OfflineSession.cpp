@@ -6,6 +6,9 @@ namespace platform {
 
 bool HttpSession::Available() { return false; }
 
+HttpSession::HttpSession() = default;
+HttpSession::~HttpSession() = default;
+
 template <class Send>
 HttpResponse HttpSession::Run(const HttpUrl&, const HttpLimits&, Send) {
   std::lock_guard lock(mutex_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FullDisk.h"
 #include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/settings/DataFolderLock.h"
@@ -131,6 +132,56 @@ TEST(SettingsUnsaved, AFullDiskKeepsValuesInMemoryWithOneErrorLine) {
   EXPECT_EQ(ExitCode(child), 0);
   auto store = Settings::Open(folder.Path());
   EXPECT_GE(WholePurchases(*store), 1) << "the file holds a half purchase";
+}
+
+// A disk that fills at any write of a purchase, then has room again for the payout after it.
+// Whatever the point, the file holds the progress before the purchase or after both, never
+// the payout on top of a purchase it lacks; memory has both, whole; and the one error line
+// says what then happens: nothing more reaches the file this session.
+TEST(SettingsUnsaved, AFillAtAnyPointOfAPurchaseLeavesTheFileWhole) {
+  int points = 0;
+  for (int failAt = 0;; ++failAt, ++points) {
+    SCOPED_TRACE("the disk fills at write " + std::to_string(failAt) + " of the purchase");
+    TempFolder folder;
+    bool filled = false;
+    {
+      FullDisk disk;
+      LogCapture log;
+      auto store = Settings::Open(folder.Path());
+      Purchase(*store, 1);
+      disk.FailFrom(failAt);
+      {
+        // The first purchase of the other upgrade: it adds keys the file does not have yet.
+        const Settings::Batch purchase(*store);
+        store->SetInt("Coin", store->GetInt("Coin") - 300);
+        store->SetInt("InitialBrickCoin", 400);
+        store->SetInt("InitialBrickLevel", 2);
+      }
+      filled = disk.Failed();
+      disk.Free();
+      store->SetInt("Coin", store->GetInt("Coin") + 50);  // a payout: Coin alone
+      EXPECT_EQ(store->GetInt("Coin"), 999'999 - 300 + 50);
+      EXPECT_EQ(store->GetInt("InitialBrickLevel"), 2);
+      EXPECT_EQ(store->CanSave(), !filled);
+      EXPECT_EQ(ErrorLines(log), filled ? 1 : 0);
+      if (filled) {
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "progress is kept only until exit from now on"));
+      }
+    }
+    auto store = Settings::Open(folder.Path());
+    EXPECT_EQ(store->GetInt("GoldIncomeLevel"), 2);
+    if (filled) {
+      EXPECT_EQ(WholePurchases(*store), 1);
+      EXPECT_EQ(store->GetInt("Coin"), 999'999) << "the payout reached the file on top of a lost purchase";
+      EXPECT_FALSE(store->HasKey("InitialBrickLevel"));
+      EXPECT_FALSE(store->HasKey("InitialBrickCoin"));
+    } else {
+      EXPECT_EQ(store->GetInt("Coin"), 999'999 - 300 + 50);
+      EXPECT_EQ(store->GetInt("InitialBrickLevel"), 2);
+      break;
+    }
+  }
+  EXPECT_GE(points, 2) << "the purchase made fewer writes than expected; the fill never hit it";
 }
 
 // The player's progress in a folder this process cannot write: shown, marked unsaved, changes

@@ -160,18 +160,17 @@ TEST_F(UiTemplateTest, MalformedFieldsAreLoadErrorsNamingTheField) {
   }
 }
 
-TEST_F(UiTemplateTest, AMissingSpriteIsAnErrorLineAndTheImageDrawsNothing) {
+// Used by two images, a missing sprite is still one line: the file is reported once.
+TEST_F(UiTemplateTest, AMissingSpriteIsOneErrorLineAndTheImageDrawsNothing) {
   LogCapture log;
-  SceneObject& root =
-      Build(R"({"name": "Badge", "components": [{"type": "Image", "sprite": "Sprite/GoldincomeAds"}]})");
+  const char* badge = R"({"name": "Badge", "components": [{"type": "Image", "sprite": "Sprite/GoldincomeAds"}]})";
+  Build(badge);
+  SceneObject& root = Build(badge);
   const Sprite& sprite = root.GetComponent<Image>()->GetSprite();
   EXPECT_TRUE(sprite.IsMissing());
   EXPECT_EQ(sprite.Path(), "Sprite/GoldincomeAds");
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "assets: Sprite/GoldincomeAds.png: not found in")) << log.Lines().size();
-  EXPECT_EQ(log.Count(LogLevel::Error,
-                      "ui: Prefabs/UI/Test.json: /components/0/sprite: \"Sprite/GoldincomeAds\" could "
-                      "not be loaded; the image draws nothing"),
-            1);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "assets: Sprite/GoldincomeAds.png: not found in"));
 
   // Swapping in a sprite that exists brings the picture back.
   root.GetComponent<Image>()->SetSprite("Sprite/Goldincome");

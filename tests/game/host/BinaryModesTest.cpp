@@ -119,3 +119,13 @@ TEST(BinaryModes, HeadlessAutoplayPlaysTheSameRunsWithTheFullSimulation) {
   EXPECT_NE(runLines(full.output).find(" at the finish"), std::string::npos) << full.output;
   EXPECT_EQ(runLines(quick.output), runLines(full.output));
 }
+
+// A player with a fortune shops on the main screen for minutes of game time before each run;
+// the bot is not stuck while it buys, and plays every run it was asked for.
+TEST(BinaryModes, AutoplayWithAFortunePlaysEveryRun) {
+  testing_support::TempDir data;
+  engine::Settings::Open(data.Path())->SetInt("Coin", 2'000'000'000);
+  const Outcome outcome = Slabway("", "--headless --autoplay --runs 2 --seed 1 --mute", data);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("\nrun 2: "), std::string::npos) << outcome.output;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,14 @@ std::string MainUIWithFont() {
   const std::string label = "\"type\": \"TextLabel\",";
   json.insert(json.find(label) + label.size(), " \"font\": \"Fonts/Broken\",");
   return json;
+}
+
+// As root a mode of 000 stops nothing, so those cases run the game as nobody, when nobody can
+// reach the binary and the assets from where this clone is.
+constexpr const char* kAsNobody = "HOME=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups";
+bool NobodyCanPlay() {
+  const std::string check = "test -x " SLABWAY_BINARY " && test -r " + (Assets() / "Data/Strings.json").string();
+  return Shell(std::string(kAsNobody) + " sh -c '" + check + "'").exitCode == 0;
 }
 
 }  // namespace
@@ -112,6 +121,38 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
          dir.Write("assets/Prefabs/UI/MainUI.json", MainUIWithFont());
        },
        run, 2, "Fonts/Broken.ttf: not a font FreeType can read"},
+      {"the finish at 1e30 metres",
+       [](const auto& dir) {
+         nlohmann::json scene = nlohmann::json::parse(std::ifstream(Assets() / "Prefabs/Scene.json"));
+         scene["children"][1]["transform"]["position"][2] = 1e30;  // CarEnd
+         dir.Write("assets/Prefabs/Scene.json", scene.dump());
+       },
+       run, 2, "Prefabs/Scene.json: /children/1/transform/position: 1e+30 is out of range"},
+      {"a road 2147483648 metres wide",
+       [](const auto& dir) {
+         nlohmann::json scene = nlohmann::json::parse(std::ifstream(Assets() / "Prefabs/Scene.json"));
+         scene["children"][2]["transform"]["scale"][0] = 2147483648LL;  // Road
+         dir.Write("assets/Prefabs/Scene.json", scene.dump());
+       },
+       run, 2, "Prefabs/Scene.json: /children/2/transform/scale: 2147483648 is out of range"},
+      {"a colour channel of 2",
+       [](const auto& dir) {
+         nlohmann::json scene = nlohmann::json::parse(std::ifstream(Assets() / "Prefabs/Scene.json"));
+         scene["children"][2]["components"][0]["color"] = {2, 0, 0};  // the road's mesh
+         dir.Write("assets/Prefabs/Scene.json", scene.dump());
+       },
+       run, 2, "Prefabs/Scene.json: /children/2/components/0/color: 2 is out of range"},
+      {"a broken string table", [](const auto& dir) { dir.Write("assets/Data/Strings.json", "{\"strings\": "); }, run,
+       2, "Data/Strings.json: invalid JSON"},
+      {"a string table without strings", [](const auto& dir) { dir.Write("assets/Data/Strings.json", "[]"); }, run, 2,
+       "Data/Strings.json: expected {\"strings\""},
+      {"a broken default font",
+       [](const auto& dir) {
+         dir.Write("assets/Fonts/DejaVuSans.ttf", Head("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 2000));
+       },
+       run, 2, "Fonts/DejaVuSans.ttf: not a font FreeType can read"},
+      {"a broken sprite used twice", [](const auto& dir) { dir.Write("assets/Sprite/Coin.png", "garbage"); }, run, 0,
+       "Sprite/Coin.png: not a decodable PNG (no PNG signature)"},
       {"--seconds 1e12", nullptr, "--headless --seconds 1e12", 2, "bad value \"1e12\" for --seconds"},
       {"--at 1e12", nullptr, "--screenshot x.png --at 1e12", 2, "bad value \"1e12\" for --at"},
   };
@@ -123,6 +164,10 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
     const Outcome outcome = Slabway("", "--assets " + (dir.Path() / "assets").string() + " " + c.args, dir);
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
     EXPECT_EQ(LinesWith(outcome.output, c.line), 1) << outcome.output;
+    // Nothing else names the broken file: no repeat, and no line for each use of it.
+    if (c.damage) {
+      EXPECT_EQ(LinesWith(outcome.output, c.line.substr(0, c.line.find(": "))), 1) << outcome.output;
+    }
     EXPECT_EQ(LinesWith(outcome.output, "alc_cleanup"), 0) << outcome.output;
   }
 }
@@ -159,8 +204,6 @@ TEST(HostileFiles, DataFolderFilesAreOneLineEachAndTheGamePlaysOn) {
       {"ad network: huge", huge("ad_network.json"), "ad_network.json: larger than 64 KiB"},
       {"ad network: a wrong type", text("ad_network.json", R"({"fill_rate": "all"})"),
        "\"fill_rate\" must be a number"},
-      {"SDK key: a FIFO", fifo("ad_sdk_key"), "ad_sdk_key: not a regular file"},
-      {"SDK key: huge", huge("ad_sdk_key"), "ad_sdk_key: larger than 4 KiB"},
       {"SDK key: not a key", text("ad_sdk_key", "hunter2\n"), "the SDK key must be 86 letters"},
       {"services: malformed", text("services.json", R"({"remote_config_url": 5)"),
        "services.json: not valid JSON (at byte 24)"},
@@ -209,4 +252,96 @@ TEST(HostileFiles, ASecondGameOnTheSameDataFolderIsRefused) {
       << second.output;
   first.reset();
   EXPECT_EQ(Slabway("", "--headless --seconds 1 --mute", dir).exitCode, 0);
+}
+
+// A lock file that is there but cannot be locked refuses the game as a held lock does: one
+// line, exit 1, and the data folder untouched. Without a lock there is no telling whether
+// another game is using the folder.
+TEST(HostileFiles, ALockThatCannotBeTakenRefusesTheGame) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& lock)> make;
+    const char* reason;
+  };
+  const bool root = geteuid() == 0;
+  const std::vector<Case> cases = {
+      {"a link to /dev/null", [](const fs::path& lock) { fs::create_symlink("/dev/null", lock); }, "a symbolic link"},
+      {"a FIFO", [](const fs::path& lock) { mkfifo(lock.c_str(), 0644); }, "not a regular file"},
+      {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }, "not a regular file"},
+      {"mode 000",
+       [](const fs::path& lock) {
+         std::ofstream(lock).put('1');
+         chmod(lock.c_str(), 0);
+       },
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const fs::path lock = dir.Path() / engine::DataFolderLock::kFileName;
+    c.make(lock);
+    const bool asNobody = root && std::string(c.name) == "mode 000";
+    if (asNobody && !NobodyCanPlay()) {
+      std::printf("skipped \"%s\": nobody cannot run the game from this clone\n", c.name);
+      continue;
+    }
+    if (asNobody) chmod(dir.Path().c_str(), 0777);
+    const Outcome outcome =
+        Slabway(asNobody ? kAsNobody : "",
+                "--headless --seconds 1 --mute", dir);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+    EXPECT_EQ(LinesWith(outcome.output, "slabway: cannot take the lock " + lock.string() + " (" + c.reason + ")"), 1)
+        << outcome.output;
+    EXPECT_FALSE(fs::exists(dir.Path() / "settings.db")) << outcome.output;
+  }
+}
+
+// A key file that is there but cannot be read, or holds nothing, is one line naming it, and the
+// SDK indeed gets no key and does not start (no development key in its place); a key of the
+// wrong form is the SDK's own refusal.
+TEST(HostileFiles, AnSdkKeyFileThatCannotBeReadStopsTheSdk) {
+  const auto make = [](std::function<void(const fs::path&)> how) { return how; };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& key)> make;
+    std::string line;  // the line about the file, in part
+  };
+  const bool root = geteuid() == 0;
+  const std::vector<Case> cases = {
+      {"a FIFO", make([](const fs::path& key) { mkfifo(key.c_str(), 0644); }), "ad_sdk_key: not a regular file"},
+      {"a folder", make([](const fs::path& key) { fs::create_directory(key); }), "ad_sdk_key: not a regular file"},
+      {"a link to /dev/zero", make([](const fs::path& key) { fs::create_symlink("/dev/zero", key); }),
+       "ad_sdk_key: not a regular file"},
+      {"huge", make([](const fs::path& key) {
+         std::ofstream(key).put('k');
+         fs::resize_file(key, 1 << 20);
+       }),
+       "ad_sdk_key: larger than 4 KiB"},
+      {"empty", make([](const fs::path& key) { std::ofstream{key}; }), "ad_sdk_key: empty"},
+      {"white space only", make([](const fs::path& key) { std::ofstream(key) << " \n\t\n"; }), "ad_sdk_key: empty"},
+      {"mode 000", make([](const fs::path& key) {
+         std::ofstream(key) << std::string(86, 'k');
+         chmod(key.c_str(), 0);
+       }),
+       "ad_sdk_key: Permission denied"},
+      {"not a key", make([](const fs::path& key) { std::ofstream(key) << "hunter2\n"; }),
+       "the SDK key must be 86 letters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    c.make(dir.Path() / "ad_sdk_key");
+    const bool asNobody = root && std::string(c.name) == "mode 000";
+    if (asNobody && !NobodyCanPlay()) {
+      std::printf("skipped \"%s\": nobody cannot run the game from this clone\n", c.name);
+      continue;
+    }
+    if (asNobody) chmod(dir.Path().c_str(), 0777);
+    const Outcome outcome = Slabway(asNobody ? kAsNobody : "",
+                                    "--headless --seconds 4 --mute", dir);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(LinesWith(outcome.output, c.line), 1) << outcome.output;
+    EXPECT_EQ(LinesWith(outcome.output, "; the ad SDK does not start"), 1)
+        << outcome.output;
+  }
 }

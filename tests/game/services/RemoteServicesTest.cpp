@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -17,7 +20,9 @@
 #include "game/services/DefaultRemoteConfig.h"
 #include "game/services/FireBaseAnalyticsProvider.h"
 #include "game/services/PlayProbability.h"
+#include "platform/common/Http.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/RawSocketServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/game/GameWorld.h"
 
@@ -27,6 +32,7 @@ using engine::LogCapture;
 using engine::LogLevel;
 using testing_support::GameWorld;
 using testing_support::LocalHttpServer;
+using testing_support::RawSocketServer;
 using testing_support::TempDir;
 
 namespace {
@@ -151,7 +157,7 @@ TEST(RemoteServices, ASlowServerHoldsUpNoFrameAndTheTableInForceStays) {
     return FetchHandled(log);
   }));
   EXPECT_GT(frames, 20);  // the frame loop went on while the request waited
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "remoteconfig: fetch from " + slow.Url("/config") + " failed"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "remoteconfig: fetch from " + slow.Url("") + " failed"));
   EXPECT_EQ(ReceivedLines(log), 1);
   EXPECT_EQ(PlayProbability(Table(), "interstitial", false), 0.7f);
 }
@@ -257,4 +263,57 @@ TEST(RemoteServices, EventsLoggedBeforeAKillAreInTheDataFolder) {
   const auto events = QueuedEvents(dir);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_TRUE(events[0].is_object());
+}
+
+// A server that never accepts a connection (its accept queue is full) and a long timeout: the
+// game still exits within a second of its last frame, for quitting aborts the requests.
+TEST(RemoteServices, QuittingDoesNotWaitForARequestInFlight) {
+  RawSocketServer server([](RawSocketServer&, int, const std::string&) {}, false);
+  std::vector<int> queued;  // the connections that fill the queue
+  for (int i = 0; i < 4; ++i) {
+    const auto url = *platform::HttpUrl::Parse(server.Url("/"));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(url.port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    queued.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  TempDir dir;
+  Settings(dir, {{"remote_config_url", server.Url("/config")},
+                 {"analytics_url", server.Url("/events")},
+                 {"timeout_seconds", 30}});
+  const std::string data = dir.Path().string();
+  std::vector<std::string> args{SLABWAY_BINARY, "--headless", "--autoplay", "--runs", "1", "--data-dir", data};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, SLABWAY_BINARY, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  // The binary's closing line is printed after its last frame.
+  std::string printed;
+  char chunk[4096];
+  std::chrono::steady_clock::time_point lastFrame{};
+  for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) {
+    printed.append(chunk, static_cast<size_t>(n));
+    if (lastFrame == std::chrono::steady_clock::time_point{} && printed.find("slabway: ran ") != std::string::npos)
+      lastFrame = std::chrono::steady_clock::now();
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto exited = std::chrono::steady_clock::now();
+  for (int fd : queued) close(fd);
+  ASSERT_NE(lastFrame, std::chrono::steady_clock::time_point{}) << printed;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+  EXPECT_LT(exited - lastFrame, std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(exited - lastFrame).count() << " ms";
 }

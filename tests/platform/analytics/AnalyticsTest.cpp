@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -6,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -83,7 +89,10 @@ TEST(EventQueue, AFullQueueDropsTheOldestAndCountsThemAcrossReopening) {
   {
     EventQueue queue(dir.Path(), 8);
     ASSERT_TRUE(queue.Open(error)) << error;
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(queue.Append(Event(i)));
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_TRUE(queue.Append(Event(i)));
+      if (queue.Full()) queue.Trim();
+    }
     EXPECT_LE(queue.Size(), 9u);
     const auto oldest = queue.Oldest(100);
     ASSERT_EQ(oldest.size(), queue.Size());
@@ -115,6 +124,87 @@ TEST(EventQueue, ATornLineIsSkippedAndSentEventsAreRemovedByIdWhereverTheyAre) {
   EXPECT_EQ(ids, (std::vector<std::string>{"e1", "e4"}));
   ASSERT_TRUE(queue.Append(Event(5)));  // appends reach the rewritten file
   EXPECT_EQ(queue.Oldest(10).size(), 3u);
+}
+
+// The file reaches its limit at every byte of an event's line (a full disk), then has room
+// again: the torn part is gone, and every event the queue accepted is read back, the next one
+// included. A file that already ends in a torn line (a power cut) takes the next event whole.
+// Appending never rewrites the file, however full the queue (that is for a background thread),
+// and appends made while another thread removes and trims all stay.
+TEST(EventQueue, AppendsNeverRewriteAndNoneIsLostToARewriteMeanwhile) {
+  TempDir dir;
+  EventQueue queue(dir.Path(), 400);
+  std::string error;
+  ASSERT_TRUE(queue.Open(error)) << error;
+  struct stat before {};
+  ASSERT_EQ(stat(queue.File().c_str(), &before), 0);
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(queue.Append(Event(i)));
+  struct stat after {};
+  ASSERT_EQ(stat(queue.File().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "an append rewrote the file";
+  EXPECT_TRUE(queue.Full());
+
+  std::atomic<bool> done{false};
+  std::thread rewriter([&] {
+    for (int i = 0; !done; ++i) {
+      queue.Remove({Event(i)["id"].get<std::string>()});  // the oldest, one at a time
+      queue.Trim();
+    }
+  });
+  for (int i = 500; i < 2500; ++i) ASSERT_TRUE(queue.Append(Event(i)));
+  done = true;
+  rewriter.join();
+  std::set<std::string> ids;
+  for (const auto& event : queue.Oldest(100000)) ids.insert(event["id"]);
+  // Trim keeps the newest 400 at least; every event logged after the last trim is there.
+  for (int i = 2100; i < 2500; ++i) EXPECT_EQ(ids.count(Event(i)["id"].get<std::string>()), 1u) << i;
+  EXPECT_EQ(ids.size(), queue.Size());
+}
+
+TEST(EventQueue, NoAcceptedEventIsLostToALineTornAtTheEnd) {
+  const size_t lineSize = Event(100).dump().size() + 1;
+  for (size_t room = 0; room < lineSize; ++room) {
+    TempDir dir;
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      EventQueue queue(dir.Path(), 100);
+      std::string error;
+      if (!queue.Open(error) || !queue.Append(Event(100))) _exit(10);
+      const off_t size = static_cast<off_t>(std::filesystem::file_size(queue.File()));
+      rlimit limit{static_cast<rlim_t>(size) + room, RLIM_INFINITY};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+      if (queue.Append(Event(101))) _exit(12);  // it did not fit
+      limit.rlim_cur = RLIM_INFINITY;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(13);
+      if (!queue.Append(Event(102))) _exit(14);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "room " << room << ": " << status;
+    EventQueue queue(dir.Path(), 100);
+    std::string error;
+    ASSERT_TRUE(queue.Open(error)) << error;
+    std::vector<std::string> ids;
+    for (const auto& event : queue.Oldest(10)) ids.push_back(event["id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"e100", "e102"})) << "room " << room;
+  }
+
+  TempDir dir;
+  dir.Write(EventQueue::kEventsFile, Event(1).dump() + "\n{\"id\": \"e2\", \"na");
+  {
+    EventQueue queue(dir.Path(), 100);
+    std::string error;
+    ASSERT_TRUE(queue.Open(error)) << error;
+    ASSERT_TRUE(queue.Append(Event(3)));
+  }
+  EventQueue queue(dir.Path(), 100);
+  std::string error;
+  ASSERT_TRUE(queue.Open(error)) << error;
+  std::vector<std::string> ids;
+  for (const auto& event : queue.Oldest(10)) ids.push_back(event["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"e1", "e3"}));
 }
 
 TEST(Analytics, EveryEventReachesTheCollectorOnceThoughItFailsTheFirstUpload) {

@@ -78,6 +78,7 @@ TEST(KilledWriter, EveryLineOfTheEventQueueIsAWholeEventAfterAKill) {
         std::string id = "e";
         id += std::to_string(n++);
         queue.Append({{"id", id}, {"name", "n"}, {"params", {{"p", std::string(300, 'x')}}}});
+        if (queue.Full()) queue.Trim();  // as the analytics worker does
       },
       [&] {
         std::ifstream in(dir.Path() / platform::EventQueue::kEventsFile);

@@ -9,15 +9,19 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/common/Http.h"
+#include "tests/support/RawSocketServer.h"
 #include "tests/support/TempDir.h"
 
 using platform::HttpLimits;
 using platform::HttpSession;
 using platform::HttpUrl;
 
-TEST(HttpUrl, SplitsOriginAndTargetRefusesCredentialsAndLogsNoQuery) {
+// A log line names the server only: a path, a query or a fragment may carry a token, and the
+// fragment is never sent.
+TEST(HttpUrl, SplitsOriginAndTargetRefusesCredentialsAndLogsTheServerOnly) {
   struct Case {
     const char* url;
     const char* origin;  // nullptr: refused
@@ -26,14 +30,25 @@ TEST(HttpUrl, SplitsOriginAndTargetRefusesCredentialsAndLogsNoQuery) {
   };
   for (const Case& c : {
            Case{"https://config.example:8443/v1/config?token=s3cret", "https://config.example:8443",
-                "/v1/config?token=s3cret", "https://config.example:8443/v1/config"},
-           Case{"http://127.0.0.1:8080", "http://127.0.0.1:8080", "/", "http://127.0.0.1:8080/"},
-           Case{"http://host?key=s3cret", "http://host", "/?key=s3cret", "http://host/"},
+                "/v1/config?token=s3cret", "https://config.example:8443"},
+           Case{"http://127.0.0.1:8080", "http://127.0.0.1:8080", "/", "http://127.0.0.1:8080"},
+           Case{"http://host?key=s3cret", "http://host", "/?key=s3cret", "http://host:80"},
+           Case{"https://config.example/s3cret-token/config", "https://config.example", "/s3cret-token/config",
+                "https://config.example:443"},
+           Case{"https://config.example/config#s3cret", "https://config.example", "/config",
+                "https://config.example:443"},
+           Case{"http://host#s3cret", "http://host", "/", "http://host:80"},
+           Case{"http://[::1]:9000/c?x=1#s3cret", "http://[::1]:9000", "/c?x=1", "http://[::1]:9000"},
            Case{"https://user:s3cret@config.example/config", nullptr, nullptr, nullptr},
            Case{"https://s3cret@config.example/config", nullptr, nullptr, nullptr},
            Case{"ftp://config.example/config", nullptr, nullptr, nullptr},
            Case{"https:///config", nullptr, nullptr, nullptr},
            Case{"config.example/config", nullptr, nullptr, nullptr},
+           Case{"http://host:0/", nullptr, nullptr, nullptr},
+           Case{"http://host:65536/", nullptr, nullptr, nullptr},
+           Case{"http://host:8x/", nullptr, nullptr, nullptr},
+           Case{"http://host:/", nullptr, nullptr, nullptr},
+           Case{"http://[::1/", nullptr, nullptr, nullptr},
        }) {
     const std::optional<HttpUrl> url = HttpUrl::Parse(c.url);
     ASSERT_EQ(url.has_value(), c.origin != nullptr) << c.url;
@@ -135,4 +150,121 @@ TEST(Https, OnlyACertificateTheSystemTrustsForThisHostIsAccepted) {
       EXPECT_EQ(response.body, "{}");
     }
   }
+}
+
+namespace {
+
+using testing_support::RawSocketServer;
+using Clock = std::chrono::steady_clock;
+
+// Sends `head` once, then `forever` until the client hangs up or the server stops.
+RawSocketServer::Answer Endless(std::string head, std::string forever) {
+  return [head, forever](RawSocketServer& server, int socket, const std::string&) {
+    if (!server.Send(socket, head)) return;
+    const std::string block = [&] {
+      std::string b;
+      while (b.size() < 64 * 1024) b += forever;
+      return b;
+    }();
+    while (server.Send(socket, block)) {
+    }
+  };
+}
+
+}  // namespace
+
+// A server that never stops sending a line, or headers, or one that drips: the request fails
+// with its own reason, within the one deadline, having read little more than the caps allow.
+TEST(HttpHostileServer, EndlessOrDrippingResponsesFailWithinTheCapsAndTheDeadline) {
+  struct Case {
+    const char* what;
+    RawSocketServer::Answer answer;
+    const char* error;
+  };
+  const auto drip = [](RawSocketServer& server, int socket, const std::string&) {
+    const std::string head = "HTTP/1.1 200 OK\r\nX-Slow: ";
+    for (size_t i = 0; !server.Stopping(); ++i) {
+      if (!server.Send(socket, std::string(1, i < head.size() ? head[i] : 'a'))) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  const auto silent = [](RawSocketServer& server, int, const std::string&) {
+    while (!server.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  for (const Case& c : {
+           Case{"an endless status line", Endless("HTTP/1.1 200 ", "a"), "status line longer than 8192 bytes"},
+           Case{"an endless header line", Endless("HTTP/1.1 200 OK\r\nX-Long: ", "a"),
+                "header line longer than 8192 bytes"},
+           Case{"endless headers", Endless("HTTP/1.1 200 OK\r\n", "X-More: 1\r\n"), "more than 100 header lines"},
+           Case{"long headers", Endless("HTTP/1.1 200 OK\r\n", "X-Wide: " + std::string(4000, 'w') + "\r\n"),
+                "head is larger than 32768 bytes"},
+           Case{"an endless chunk-size line", Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "f"),
+                "chunk-size line longer than 8192 bytes"},
+           Case{"an endless body", Endless("HTTP/1.1 200 OK\r\n\r\n", "{}"), "larger than 65536 bytes"},
+           Case{"endless chunks", Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "2\r\n{}\r\n"),
+                "larger than 65536 bytes"},
+           Case{"a header byte at a time", drip, "no complete response within 400 ms"},
+           Case{"no answer at all", silent, "no complete response within 400 ms"},
+       }) {
+    RawSocketServer server(c.answer);
+    HttpSession session;
+    const auto url = HttpUrl::Parse(server.Url("/config"));
+    ASSERT_TRUE(url);
+    const auto start = Clock::now();
+    const platform::HttpResponse response = session.Get(*url, HttpLimits{std::chrono::milliseconds(400)});
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(response.status, 0) << c.what;
+    EXPECT_NE(response.error.find(c.error), std::string::npos) << c.what << ": " << response.error;
+    EXPECT_LT(took, std::chrono::milliseconds(1500)) << c.what;
+  }
+}
+
+// Quitting aborts a request at any step: here one whose server never accepts the connection,
+// and one whose server accepted and says nothing.
+TEST(HttpHostileServer, StopAbortsARequestInFlightAtOnce) {
+  const auto silent = [](RawSocketServer& server, int, const std::string&) {
+    while (!server.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  for (bool accepts : {false, true}) {
+    RawSocketServer server(silent, accepts);
+    // A full accept queue: the connections before ours take its places.
+    std::vector<std::unique_ptr<HttpSession>> fillers;
+    std::vector<std::thread> filling;
+    if (!accepts) {
+      for (int i = 0; i < 4; ++i) {
+        fillers.push_back(std::make_unique<HttpSession>());
+        filling.emplace_back([&, session = fillers.back().get()] {
+          session->Get(*HttpUrl::Parse(server.Url("/")), HttpLimits{std::chrono::seconds(30)});
+        });
+      }
+    }
+    HttpSession session;
+    platform::HttpResponse response;
+    std::thread request(
+        [&] { response = session.Get(*HttpUrl::Parse(server.Url("/config")), HttpLimits{std::chrono::seconds(30)}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = Clock::now();
+    session.Stop();
+    request.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << (accepts ? "accepted" : "never accepted");
+    EXPECT_TRUE(response.stopped);
+    for (auto& filler : fillers) filler->Stop();
+    for (std::thread& t : filling) t.join();
+  }
+}
+
+// The request line carries the path and the query, never the fragment.
+TEST(HttpHostileServer, TheFragmentIsNeverSent) {
+  RawSocketServer server([](RawSocketServer& s, int socket, const std::string&) {
+    s.Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+  });
+  HttpSession session;
+  const auto url = HttpUrl::Parse(server.Url("/config?v=1#token=s3cret"));
+  ASSERT_TRUE(url);
+  const platform::HttpResponse response = session.Get(*url, HttpLimits{std::chrono::seconds(5)});
+  EXPECT_EQ(response.status, 200) << response.error;
+  EXPECT_EQ(response.body, "{}");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(server.Requests()[0].starts_with("GET /config?v=1 HTTP/1.1\r\n")) << server.Requests()[0];
+  EXPECT_EQ(server.Requests()[0].find("s3cret"), std::string::npos);
 }
