@@ -557,6 +557,37 @@ Canvas CoinSprite() {
   return c;
 }
 
+// The run's pause button: a round raised button with the two bars of "pause".
+Canvas PauseButton() {
+  Canvas c(112, 112);
+  const Sdf round = Circle(56, 54, 46);
+  Shadow(c, round, 0, 5, 5, {0, 0, 0, 0.3f});
+  Fill(c, Grow(round, 4), Shade(kBlue, 0.55f));
+  Fill(c, round, Vertical(8, Tint(kBlue, 0.25f), 100, kBlue));
+  Gloss(c, round, 6, 8, 50, 0.25f);
+  for (float x : {42.0f, 70.0f}) {
+    const Sdf bar = RoundRect(x - 8, 34, x + 8, 74, 5);
+    Fill(c, Move(bar, 0, 3), WithAlpha(Shade(kBlue, 0.4f), 0.8f));
+    Fill(c, bar, {1, 1, 1, 1});
+  }
+  return c;
+}
+
+// The first run's steering hint: a pointing hand (finger up, palm below) in white with an ink rim.
+Canvas SwipeHand() {
+  Canvas c(150, 190);
+  const Sdf finger = Capsule(64, 30, 64, 110, 17);
+  const Sdf palm = RoundRect(40, 88, 128, 176, 30);
+  const Sdf thumb = Capsule(44, 128, 22, 100, 14);
+  const Sdf knuckles = Union(Capsule(88, 84, 88, 112, 14), Capsule(110, 92, 110, 118, 13));
+  const Sdf hand = Union(Union(finger, palm), Union(thumb, knuckles));
+  Shadow(c, hand, 3, 6, 6, {0, 0, 0, 0.35f});
+  Fill(c, Grow(hand, 5), kInk);
+  Fill(c, hand, Vertical(20, {1, 1, 1, 1}, 176, Hex(0xDDE6F5)));
+  Fill(c, Capsule(64, 22, 64, 40, 9), WithAlpha(Hex(0xFFD6C8), 0.9f));  // the nail
+  return c;
+}
+
 // A dark see-through pill for a number over the 3D scene; the coin sprite sits over its left end.
 Canvas CounterPanel(Color rim) {
   Canvas c(300, 90);
@@ -704,22 +735,25 @@ Canvas Panel() {
   return c;
 }
 
-// Tinted by the game per gate: white face and grey rim become light and darker shades of the tint.
+// Tinted by the game per gate: a light rim round a deep face, so the tint shows saturated and
+// white digits stand well out of it; a dark edge sets the board off from the water behind it.
 Canvas Board() {
   Canvas c(512, 256);
-  const Sdf board = RoundRect(10, 10, 502, 246, 44);
-  Fill(c, board, Hex(0x9A9A9A));
-  const Sdf face = Grow(board, -14);
-  Fill(c, face, Vertical(24, Hex(0xFFFFFF, 0.92f), 232, Hex(0xE6E6E6, 0.92f)));
-  Gloss(c, face, 6, 28, 110, 0.5f);
-  Fill(c, Subtract(Grow(board, -5), Grow(board, -9)), Hex(0xCFCFCF));
+  const Sdf board = RoundRect(8, 8, 504, 248, 44);
+  Shadow(c, board, 0, 4, 6, {0, 0, 0, 0.35f});
+  Fill(c, board, Hex(0x2A2A2A));
+  Fill(c, Grow(board, -5), Hex(0xFFFFFF));
+  const Sdf face = Grow(board, -20);
+  Fill(c, face, Vertical(28, Hex(0x8C8C8C), 228, Hex(0x767676)));
+  Gloss(c, face, 6, 32, 100, 0.12f);
   return c;
 }
 
+// The divide sign in the gates' digit style: white with the same dark outline.
 Canvas DivideSign() {
   Canvas c(128, 128);
-  const Sdf sign = Union(Capsule(22, 64, 106, 64, 10), Union(Circle(64, 30, 13), Circle(64, 98, 13)));
-  Shadow(c, sign, 0, 3, 4, {0, 0, 0, 0.3f});
+  const Sdf sign = Union(Capsule(20, 64, 108, 64, 11), Union(Circle(64, 28, 14), Circle(64, 100, 14)));
+  Fill(c, Grow(sign, 7), Hex(0x0B1626));
   Fill(c, sign, {1, 1, 1, 1});
   return c;
 }
@@ -742,7 +776,7 @@ const Color kOrange = Hex(0xFF8A2A);
 const Color kRibbon = Hex(0xFFB22E);
 
 // The end screen's headline: a ribbon with folded tails; the game writes the level on its band.
-Canvas Ribbon() {
+Canvas Ribbon(Color ribbon, Color underside) {
   Canvas c(640, 170);
   const float top = 24, bottom = 126, tailDrop = 26;
   auto tail = [&](float sign) {
@@ -759,16 +793,16 @@ Canvas Ribbon() {
   const Sdf folds = Union(Polygon({{58, bottom - 2}, {98, bottom - 2}, {98, bottom + tailDrop}}),
                           Polygon({{582, bottom - 2}, {542, bottom - 2}, {542, bottom + tailDrop}}));
   Shadow(c, Union(band, tails), 0, 8, 8, {0, 0, 0, 0.3f});
-  Fill(c, Grow(tails, 5), Shade(kRibbon, 0.38f));
-  Fill(c, tails, Vertical(top + tailDrop, Shade(kRibbon, 0.78f), bottom + tailDrop, Shade(kRibbon, 0.62f)));
-  Fill(c, folds, Shade(kRibbon, 0.42f));
-  Fill(c, Grow(band, 5), Shade(kRibbon, 0.38f));
-  Fill(c, band, Vertical(top, Tint(kRibbon, 0.35f), bottom, Hex(0xF08A12)));
+  Fill(c, Grow(tails, 5), Shade(ribbon, 0.38f));
+  Fill(c, tails, Vertical(top + tailDrop, Shade(ribbon, 0.78f), bottom + tailDrop, Shade(ribbon, 0.62f)));
+  Fill(c, folds, Shade(ribbon, 0.42f));
+  Fill(c, Grow(band, 5), Shade(ribbon, 0.38f));
+  Fill(c, band, Vertical(top, Tint(ribbon, 0.35f), bottom, underside));
   Gloss(c, band, 5, top + 4, top + 46, 0.45f);
   // Stitching along the band's edges.
   for (float x = 84; x < 560; x += 22) {
     Fill(c, Capsule(x, top + 11, x + 10, top + 11, 1.6f), {1, 1, 1, 0.55f});
-    Fill(c, Capsule(x, bottom - 11, x + 10, bottom - 11, 1.6f), Shade(kRibbon, 0.6f));
+    Fill(c, Capsule(x, bottom - 11, x + 10, bottom - 11, 1.6f), Shade(ribbon, 0.6f));
   }
   return c;
 }
@@ -946,12 +980,16 @@ int main(int argc, char** argv) {
   sprites.push_back({"Banner_cn", Banner(chinese, "广告")});
   sprites.push_back({"White", White()});
   sprites.push_back({"ButtonCollect", Button(false, kBlue)});
-  sprites.push_back({"EndRibbon", Ribbon()});
+  sprites.push_back({"EndRibbon", Ribbon(kRibbon, Hex(0xF08A12))});
+  // A run that reached no tile: the same ribbon in a cool slate, no gold for a miss.
+  sprites.push_back({"EndRibbonMiss", Ribbon(Hex(0x6F8FB8), Hex(0x56739A))});
   sprites.push_back({"ResultPanel", ResultPanel()});
   sprites.push_back({"TileBadge", TileBadge()});
   sprites.push_back({"TimesThree", TimesThree(font)});
   sprites.push_back({"KeepBricks", KeepBricks()});
   sprites.push_back({"Icon", Icon()});
+  sprites.push_back({"PauseBut", PauseButton()});
+  sprites.push_back({"SwipeHand", SwipeHand()});
 
   for (const Sprite& s : sprites) {
     const std::filesystem::path path = dir / (s.name + ".png");

@@ -9,6 +9,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/WorldShaders.h"
 #include "engine/render/detail/GlVertexLayout.h"
 #include "engine/render/detail/Texture.h"
 
@@ -28,6 +29,9 @@ constexpr GLuint kInstanceAttribute = 3;  // model columns at 3..6, colour at 7
 GlBackend::GlBackend(Dialect dialect)
     : dialect_(dialect),
       mesh_("mesh", dialect, shaders::kMeshVertex, shaders::kMeshFragment),
+      sky_("sky", dialect, shaders::kSkyVertex, shaders::kSkyFragment),
+      water_("water", dialect, shaders::kMeshVertex, std::string(shaders::kFogFunctions) + shaders::kWaterFragment),
+      shadow_("shadow", dialect, shaders::kMeshVertex, std::string(shaders::kFogFunctions) + shaders::kShadowFragment),
       particle_("particle", dialect, shaders::kParticleVertex, shaders::kParticleFragment),
       text_(dialect),
       textures_(TextureLibrary::Path, GL_REPEAT) {
@@ -37,6 +41,14 @@ GlBackend::GlBackend(Dialect dialect)
                    mesh_.Uniform("uBevel")};
   particleUniforms_ = {particle_.Uniform("uViewProjection"), particle_.Uniform("uCameraPosition"),
                        particle_.Uniform("uFog"), particle_.Uniform("uFogColor")};
+  skyUniforms_ = {sky_.Uniform("uInverseRotationProjection"), sky_.Uniform("uZenith"), sky_.Uniform("uHorizon"),
+                  sky_.Uniform("uSunDirection")};
+  waterUniforms_ = {water_.Uniform("uViewProjection"), water_.Uniform("uCameraPosition"), water_.Uniform("uFog"),
+                    water_.Uniform("uFogColor"),       water_.Uniform("uTime"),           water_.Uniform("uLightDirection"),
+                    water_.Uniform("uLightColor"),     water_.Uniform("uAmbient"),        water_.Uniform("uSkyColor"),
+                    water_.Uniform("uFoamCount"),      water_.Uniform("uFoam")};
+  shadowUniforms_ = {shadow_.Uniform("uViewProjection"), shadow_.Uniform("uCameraPosition"), shadow_.Uniform("uFog"),
+                     shadow_.Uniform("uFogColor")};
 
   glGenBuffers(1, &instanceBuffer_);
   for (int i = 0; i < kBuiltinMeshCount; ++i) {
@@ -71,6 +83,14 @@ GlBackend::GlBackend(Dialect dialect)
   glBindVertexArray(0);
   particleVertices_.reserve(6 * 2048);
 
+  // The sky: one triangle that covers the screen.
+  const float corners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
+  CreateVertexArray(skyVao_, skyBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  SetVertexLayout(2 * sizeof(float), {Floats(2, 0)});
+  glBindVertexArray(0);
+  glGenBuffers(1, &shadowBuffer_);
+
   batchOffsets_.reserve(64);
 }
 
@@ -83,6 +103,9 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleBuffer_);
   glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyBuffer_);
+  glDeleteBuffers(1, &shadowBuffer_);
 }
 
 void GlBackend::BindInstances(size_t byteOffset) {
@@ -164,9 +187,18 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
   glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
   glUniform1i(meshUniforms_.texture, 0);
   glActiveTexture(GL_TEXTURE0);
+  bool shadowsDrawn = false;
   for (size_t i = 0; i < frame.drawOrder.size(); ++i) {
     const MeshBatch& batch = frame.batches[static_cast<size_t>(frame.drawOrder[i])];
     const GpuMesh& mesh = meshes_[static_cast<size_t>(batch.mesh)];
+    // The sky fills what the opaque world left; shadows lie on that world and under everything see-through.
+    if (batch.transparent && !shadowsDrawn) {
+      if (frame.sky) DrawSky(frame);
+      DrawShadows(frame, viewProjection);
+      shadowsDrawn = true;
+      mesh_.Use();
+    }
+    if (batch.surface == Surface::Water) UseWater(frame, viewProjection);
     if (batch.transparent) {
       glEnable(GL_BLEND);
       // Alpha adds up towards opaque, so a read-back frame stays opaque.
@@ -188,6 +220,11 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
     BindInstances(batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(batch.instances.size()));
+    if (batch.surface == Surface::Water) mesh_.Use();
+  }
+  if (!shadowsDrawn) {
+    if (frame.sky) DrawSky(frame);
+    DrawShadows(frame, viewProjection);
   }
   glBindVertexArray(0);
 
@@ -212,6 +249,67 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size()));
     glBindVertexArray(0);
   }
+}
+
+void GlBackend::DrawSky(const RenderFrame& frame) {
+  glm::mat4 rotation = frame.view;
+  rotation[3] = glm::vec4(0, 0, 0, 1);
+  const glm::mat4 inverse = glm::inverse(frame.projection * rotation);
+  sky_.Use();
+  glUniformMatrix4fv(skyUniforms_.inverseRotationProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(skyUniforms_.zenith, 1, glm::value_ptr(glm::vec3(frame.clearColor)));
+  glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(frame.fogColor));
+  glUniform3fv(skyUniforms_.sunDirection, 1, glm::value_ptr(frame.lightDirection));
+  // At the far plane, behind everything drawn: only the pixels nothing covers.
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+void GlBackend::UseWater(const RenderFrame& frame, const glm::mat4& viewProjection) {
+  water_.Use();
+  glUniformMatrix4fv(waterUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(waterUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
+  glUniform4fv(waterUniforms_.fog, 1, glm::value_ptr(frame.fog));
+  glUniform3fv(waterUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
+  glUniform1f(waterUniforms_.time, frame.time);
+  glUniform3fv(waterUniforms_.lightDirection, 1, glm::value_ptr(frame.lightDirection));
+  glUniform3fv(waterUniforms_.lightColor, 1, glm::value_ptr(frame.lightColor));
+  glUniform3fv(waterUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
+  glUniform3fv(waterUniforms_.skyColor, 1, glm::value_ptr(frame.fogColor));
+  const auto count = static_cast<GLsizei>(std::min<size_t>(frame.foam.size(), shaders::kMaxFoamRects));
+  glUniform1i(waterUniforms_.foamCount, count);
+  if (count > 0) glUniform4fv(waterUniforms_.foam, count, glm::value_ptr(frame.foam[0]));
+}
+
+void GlBackend::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProjection) {
+  if (frame.shadows.empty()) return;
+  UploadVertices(shadowBuffer_, shadowCapacity_, frame.shadows.data(), frame.shadows.size() * sizeof(MeshInstance),
+                 0, GL_STREAM_DRAW);
+  shadow_.Use();
+  glUniformMatrix4fv(shadowUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(shadowUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
+  glUniform4fv(shadowUniforms_.fog, 1, glm::value_ptr(frame.fog));
+  glUniform3fv(shadowUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  const GpuMesh& plane = meshes_[static_cast<size_t>(BuiltinMesh::Plane)];
+  glBindVertexArray(plane.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  for (GLuint a = 0; a < 5; ++a)
+    glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(sizeof(glm::vec4) * a));
+  glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                          static_cast<GLsizei>(frame.shadows.size()));
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 }  // namespace engine

@@ -13,6 +13,10 @@ namespace engine {
 enum class BuiltinMesh : std::uint8_t { Box, Plane, Cylinder, Sphere, Quad };
 inline constexpr int kBuiltinMeshCount = 5;
 
+/// What a surface is shaded as: most are plain; water moves, shines and foams
+/// along what stands in it (the renderer's water look).
+enum class Surface : std::uint8_t { Plain, Water };
+
 struct MeshVertex {
   glm::vec3 position;
   glm::vec3 normal;

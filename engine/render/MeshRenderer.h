@@ -23,6 +23,7 @@ struct Material {
   /// Width in world units of the darkened band along a box's edges, so that
   /// stacked boxes read as separate blocks; 0 for none.
   float bevel = 0.0f;
+  Surface surface = Surface::Plain;
 };
 
 /// Draws one built-in mesh with the object's world transform. Objects with the
@@ -32,6 +33,10 @@ class MeshRenderer : public Component {
  public:
   BuiltinMesh mesh = BuiltinMesh::Box;
   Material material;
+  /// Lays a soft blob shadow of its footprint on the highest receiver below it.
+  bool castsShadow = false;
+  /// A top face that blob shadows fall on (the road, a tile, the water).
+  bool receivesShadow = false;
 
  private:
   friend class Renderer;

@@ -81,13 +81,19 @@ ComponentBuilder MeshRendererLoader(FieldReader& f) {
   f.Read("bevel", m.bevel);
   if (!(m.bevel >= 0.0f)) f.Invalid("bevel", "must be a width in world units, 0 or more");
   if (m.bevel > 0.0f && mesh != BuiltinMesh::Box) f.Invalid("bevel", "only a box has edges to shade");
+  f.ReadEnum("surface", m.surface, {{"plain", Surface::Plain}, {"water", Surface::Water}});
+  bool castsShadow = false, receivesShadow = false;
+  f.Read("castsShadow", castsShadow);
+  f.Read("receivesShadow", receivesShadow);
   std::string texture;
   f.Read("texture", texture);
   if (!texture.empty()) m.texture = AtField(f, "texture", [&] { return TextureLibrary::Require(texture); });
-  return {[mesh, m](SceneObject& o) {
+  return {[mesh, m, castsShadow, receivesShadow](SceneObject& o) {
             auto& r = o.AddComponent<MeshRenderer>();
             r.mesh = mesh;
             r.material = m;
+            r.castsShadow = castsShadow;
+            r.receivesShadow = receivesShadow;
           },
           {}};
 }

@@ -24,6 +24,7 @@ struct MeshBatch {
   bool lit = true;
   bool transparent = false;
   float bevel = 0.0f;
+  Surface surface = Surface::Plain;
   std::vector<MeshInstance> instances;
   float farthest = 0.0f;  // transparent batches draw farthest first
 };
@@ -33,7 +34,8 @@ struct TextVertex {
   glm::vec2 uv;
   glm::u8vec4 color;
   glm::u8vec4 outlineColor;
-  float outline;  // distance-field units the outline reaches past the glyph's edge
+  float outline;  // distance-field units the outline reaches past the fill's edge
+  float weight;   // distance-field units the fill reaches past the glyph's edge
 };
 
 /// Consecutive vertices of `TextFrame::vertices` that use one font's atlas.
@@ -72,12 +74,20 @@ struct RenderFrame {
   glm::vec4 fog{0.0f};  // start, end, on, unused
   glm::vec3 fogColor{0.0f};
   bool hasCamera = false;
+  /// Draws the sky gradient (clear colour overhead, fog colour at the horizon) instead of a flat clear.
+  bool sky = false;
+  /// Seconds since start, for surfaces that move by themselves (the water).
+  float time = 0.0f;
 
   std::vector<MeshBatch> batches;  // some may be empty this frame
   std::vector<int> drawOrder;      // non-empty batches: opaque first, then transparent far to near
   std::vector<TextVertex> textVertices;
   std::vector<TextRun> textRuns;
   std::vector<ParticleInstance> particles;  // far to near
+  /// Blob shadows: unit planes lying on their receivers, colour with alpha as strength.
+  std::vector<MeshInstance> shadows;
+  /// What stands in the water, as rectangles on it (min x, min z, max x, max z), nearest first.
+  std::vector<glm::vec4> foam;
 };
 
 }  // namespace engine

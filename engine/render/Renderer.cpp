@@ -6,7 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/WorldShaders.h"
 #include "engine/render/detail/GlBackend.h"
 #include "engine/render/detail/GlFunctions.h"
 #include "engine/render/Light.h"
@@ -33,6 +35,8 @@ void ReserveFrame(RenderFrame& f) {
   f.textVertices.reserve(6 * 1024);
   f.textRuns.reserve(8);
   f.particles.reserve(2048);
+  f.shadows.reserve(512);
+  f.foam.reserve(128);
 }
 
 }  // namespace
@@ -80,6 +84,8 @@ std::uint64_t Renderer::Digest() const {
   digest.Add(frame_.fog);
   digest.Add(frame_.fogColor);
   digest.Add(frame_.hasCamera);
+  digest.Add(frame_.sky);
+  bool water = false;
   for (int i : frame_.drawOrder) {
     const MeshBatch& b = frame_.batches[static_cast<size_t>(i)];
     digest.Add(b.mesh);
@@ -87,8 +93,14 @@ std::uint64_t Renderer::Digest() const {
     digest.Add(b.lit);
     digest.Add(b.transparent);
     digest.Add(b.bevel);
+    digest.Add(b.surface);
     digest.AddAll(b.instances);
+    water = water || b.surface == Surface::Water;
   }
+  // Water moves by itself: a frame that shows some is never the same as the last.
+  if (water) digest.Add(frame_.time);
+  digest.AddAll(frame_.shadows);
+  digest.AddAll(frame_.foam);
   digest.AddAll(frame_.textVertices);
   for (const TextRun& run : frame_.textRuns) {
     digest.Add(run.font);
@@ -103,7 +115,7 @@ std::uint64_t Renderer::Digest() const {
 MeshBatch& Renderer::BatchFor(const Material& material, BuiltinMesh mesh) {
   const auto fits = [&](const MeshBatch& b) {
     return b.mesh == mesh && b.texture == material.texture && b.lit == material.lit &&
-           b.transparent == material.transparent && b.bevel == material.bevel;
+           b.transparent == material.transparent && b.bevel == material.bevel && b.surface == material.surface;
   };
   // Runs of objects share a batch (a road of kerbs, a stack of bricks): the last one is tried first.
   if (lastBatch_ < frame_.batches.size() && fits(frame_.batches[lastBatch_])) return frame_.batches[lastBatch_];
@@ -119,6 +131,7 @@ MeshBatch& Renderer::BatchFor(const Material& material, BuiltinMesh mesh) {
   b.lit = material.lit;
   b.transparent = material.transparent;
   b.bevel = material.bevel;
+  b.surface = material.surface;
   b.instances.reserve(256);
   return b;
 }
@@ -133,6 +146,9 @@ void Renderer::Build() {
   frame_.textVertices.clear();
   frame_.textRuns.clear();
   frame_.particles.clear();
+  frame_.shadows.clear();
+  frame_.foam.clear();
+  frame_.time = static_cast<float>(Time::SinceStart());
 
   auto* camera = dynamic_cast<Camera*>(scene_.MainCamera());
   frame_.hasCamera = camera && camera->IsActiveAndEnabled();
@@ -159,6 +175,7 @@ void Renderer::Build() {
   for (glm::vec4& plane : frustum_) plane /= glm::length(glm::vec3(plane));
   frame_.fog = {camera->fog.start, camera->fog.end, camera->fog.enabled ? 1.0f : 0.0f, 0.0f};
   frame_.fogColor = camera->fog.color;
+  frame_.sky = camera->fog.enabled;
 
   frame_.lightColor = glm::vec3(0.0f);
   frame_.ambient = glm::vec3(1.0f);
@@ -173,8 +190,8 @@ void Renderer::Build() {
   AddMeshes(forward);
   AddTexts();
   AddParticles(forward);
-  stats_.drawCalls =
-      static_cast<int>(frame_.drawOrder.size() + frame_.textRuns.size()) + (frame_.particles.empty() ? 0 : 1);
+  stats_.drawCalls = static_cast<int>(frame_.drawOrder.size() + frame_.textRuns.size()) +
+                     (frame_.particles.empty() ? 0 : 1) + (frame_.shadows.empty() ? 0 : 1) + (frame_.sky ? 1 : 0);
   stats_.triangles += static_cast<int>(frame_.textVertices.size() / 3 + frame_.particles.size() * 2);
 }
 
@@ -204,10 +221,18 @@ bool Renderer::Visible(const glm::mat4& model, glm::vec3 localCentre, float loca
 
 void Renderer::AddMeshes(const glm::vec3& forward) {
   const glm::vec3 eye = frame_.cameraPosition;
+  shadows_.Clear();
   for (MeshRenderer* r : Registered<MeshRenderer>::All()) {
     if (!Drawn(*r, scene_)) continue;
     const Transform& t = r->GetTransform();
     const std::uint64_t stamp = t.ChangeStamp();
+    // Shadows fall from and on objects out of view too.
+    if (r->castsShadow || r->receivesShadow) {
+      const glm::mat4& model = t.LocalToWorld(stamp);
+      if (r->castsShadow) shadows_.AddCaster(model, r->mesh);
+      if (r->receivesShadow) shadows_.AddReceiver(model, r->mesh);
+    }
+    if (r->material.surface == Surface::Water) shadows_.SetWater(t.LocalToWorld(stamp)[3].y);
     if (!r->boundsValid_ || stamp != r->boundsStamp_ || r->mesh != r->boundsMesh_) {
       r->bounds_ = WorldSphere(t.LocalToWorld(), glm::vec3(0.0f), BoundingRadius(r->mesh));
       r->boundsStamp_ = stamp;
@@ -224,6 +249,9 @@ void Renderer::AddMeshes(const glm::vec3& forward) {
     if (batch.transparent) batch.farthest = std::max(batch.farthest, glm::dot(glm::vec3(model[3]) - eye, forward));
     ++stats_.objects;
   }
+  shadows_.Build(frame_, frame_.lightColor == glm::vec3(0.0f) ? glm::vec3(0, -1, 0) : frame_.lightDirection, eye,
+                 shaders::kMaxFoamRects);
+  stats_.triangles += 2 * static_cast<int>(frame_.shadows.size());
   const auto depth = [&](const MeshInstance& m) { return glm::dot(glm::vec3(m.model[3]) - eye, forward); };
   for (size_t i = 0; i < frame_.batches.size(); ++i) {
     MeshBatch& b = frame_.batches[i];
@@ -232,9 +260,14 @@ void Renderer::AddMeshes(const glm::vec3& forward) {
     if (b.transparent)
       std::sort(b.instances.begin(), b.instances.end(),
                 [&](const MeshInstance& a, const MeshInstance& c) { return depth(a) > depth(c); });
-    else
+    else if (b.surface == Surface::Plain)
       frame_.drawOrder.push_back(static_cast<int>(i));
   }
+  // Water last of the opaque: its costly pixels are shaded only where nothing stands over them.
+  for (size_t i = 0; i < frame_.batches.size(); ++i)
+    if (!frame_.batches[i].transparent && frame_.batches[i].surface != Surface::Plain &&
+        !frame_.batches[i].instances.empty())
+      frame_.drawOrder.push_back(static_cast<int>(i));
   const size_t opaque = frame_.drawOrder.size();
   for (size_t i = 0; i < frame_.batches.size(); ++i)
     if (frame_.batches[i].transparent && !frame_.batches[i].instances.empty())

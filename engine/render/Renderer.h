@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/GlDialect.h"
+#include "engine/render/GroundShadows.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ class Renderer : public SceneSystem {
   RenderFrame frame_;
   FrameStats stats_;
   std::vector<Font*> fonts_;
+  GroundShadows shadows_;
   std::array<glm::vec4, 6> frustum_{};  // planes (normal, offset), inside where dot >= 0
   std::vector<RenderLayer*> layers_;    // this scene's, gathered every frame
   size_t lastBatch_ = 0;                // the batch BatchFor found last

@@ -89,13 +89,16 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutlineColor;
 layout(location = 4) in float aOutline;
+layout(location = 5) in float aWeight;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutlineColor;
 out float vOutline;
+out float vWeight;
 void main() {
+  vWeight = aWeight;
   vWorld = aPosition;
   vUv = aUv;
   vColor = aColor;
@@ -111,6 +114,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutlineColor;
 in float vOutline;
+in float vWeight;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
@@ -118,8 +122,9 @@ void main() {
   // Smoothing over one screen pixel keeps edges sharp at any size.
   float d = texture(uAtlas, vUv).r;
   float w = max(fwidth(d) * 0.75, 0.001);
-  float fill = smoothstep(0.5 - w, 0.5 + w, d);
-  float edge = 0.5 - vOutline;
+  float fillEdge = 0.5 - vWeight;
+  float fill = smoothstep(fillEdge - w, fillEdge + w, d);
+  float edge = fillEdge - vOutline;
   float coverage = vOutline > 0.0 ? smoothstep(edge - w, edge + w, d) : fill;
   if (coverage <= 0.0) discard;
   vec4 paint = vOutline > 0.0 ? mix(vOutlineColor, vColor, fill) : vColor;

@@ -37,7 +37,7 @@ TextDrawer::TextDrawer(Dialect dialect)
   SetVertexLayout(sizeof(TextVertex),
                   {Floats(3, offsetof(TextVertex, position)), Floats(2, offsetof(TextVertex, uv)),
                    ByteColour(offsetof(TextVertex, color)), ByteColour(offsetof(TextVertex, outlineColor)),
-                   Floats(1, offsetof(TextVertex, outline))});
+                   Floats(1, offsetof(TextVertex, outline)), Floats(1, offsetof(TextVertex, weight))});
   glBindVertexArray(0);
   atlases_.reserve(4);
 }
@@ -53,17 +53,19 @@ void TextDrawer::Append(std::span<const GlyphQuad> glyphs, const glm::mat4& mode
   const glm::u8vec4 rgba(glm::clamp(style.color, 0.0f, 1.0f) * 255.0f + 0.5f);
   const glm::u8vec4 outlineRgba(glm::clamp(style.outlineColor, 0.0f, 1.0f) * 255.0f + 0.5f);
   // A share of the line height → bake pixels → distance-field units (0.5 on the edge).
-  const float outline =
-      std::clamp(style.outline, 0.0f, TextStyle::kMaxOutline) * Font::kBakeSize * (128.0f / Font::kFieldReach) / 255.0f;
+  constexpr float kFieldUnits = Font::kBakeSize * (128.0f / Font::kFieldReach) / 255.0f;
+  const float weightShare = std::clamp(style.weight, 0.0f, TextStyle::kMaxWeight);
+  const float outline = std::clamp(style.outline, 0.0f, TextStyle::kMaxOutline - weightShare) * kFieldUnits;
+  const float weight = weightShare * kFieldUnits;
   for (const GlyphQuad& g : glyphs) {
     const glm::vec3 p00(model * glm::vec4(g.min.x, g.min.y, 0, 1));
     const glm::vec3 p10(model * glm::vec4(g.max.x, g.min.y, 0, 1));
     const glm::vec3 p11(model * glm::vec4(g.max.x, g.max.y, 0, 1));
     const glm::vec3 p01(model * glm::vec4(g.min.x, g.max.y, 0, 1));
-    const TextVertex v00{p00, g.uvMin, rgba, outlineRgba, outline};
-    const TextVertex v10{p10, {g.uvMax.x, g.uvMin.y}, rgba, outlineRgba, outline};
-    const TextVertex v11{p11, g.uvMax, rgba, outlineRgba, outline};
-    const TextVertex v01{p01, {g.uvMin.x, g.uvMax.y}, rgba, outlineRgba, outline};
+    const TextVertex v00{p00, g.uvMin, rgba, outlineRgba, outline, weight};
+    const TextVertex v10{p10, {g.uvMax.x, g.uvMin.y}, rgba, outlineRgba, outline, weight};
+    const TextVertex v11{p11, g.uvMax, rgba, outlineRgba, outline, weight};
+    const TextVertex v01{p01, {g.uvMin.x, g.uvMax.y}, rgba, outlineRgba, outline, weight};
     out.insert(out.end(), {v00, v10, v11, v00, v11, v01});
   }
 }

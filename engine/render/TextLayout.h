@@ -27,6 +27,10 @@ struct TextStyle {
   glm::vec4 color{1.0f};
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
   float outline = 0.0f;
+  /// How much heavier than the font the glyphs are drawn, a share of the line height; with the
+  /// outline it reaches at most kMaxOutline past the glyph's own edge.
+  float weight = 0.0f;
+  static constexpr float kMaxWeight = 0.04f;
 };
 
 struct TextExtent {

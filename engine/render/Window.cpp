@@ -1,6 +1,13 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <dlfcn.h>
+#endif
+
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
@@ -81,8 +88,8 @@ Window::Window(const WindowOptions& options) : dialect_(kDialect), pointer_(std:
   if (!LoadFunctions(LoadSdl, missing)) fail(std::string("the GL driver lacks ") + missing);
   vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (options.vsync && !vsync_) Log::Warning("render: the display does not offer vsync; frames are not paced");
-  const glm::ivec2 drawable = DrawableSize();
-  Screen::SetSize(drawable.x, drawable.y);
+  MeasureSize();
+  Screen::SetSize(drawable_.x, drawable_.y);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -92,16 +99,46 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-glm::ivec2 Window::DrawableSize() const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  return {w, h};
+namespace {
+
+// The window's size as the X server has it. SDL takes a fullscreen request as done and reports
+// the screen's size at once; with no window manager to carry the request out the window keeps its
+// size, and a frame drawn for the screen's size would land in it cut. libX11 is already loaded
+// (SDL opened it), so it is looked up, not linked.
+std::optional<glm::ivec2> X11WindowSize([[maybe_unused]] SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  using GetGeometry = int (*)(void* display, unsigned long drawable, unsigned long* root, int* x, int* y,
+                              unsigned* width, unsigned* height, unsigned* border, unsigned* depth);
+  static const GetGeometry getGeometry = [] {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    return x11 ? reinterpret_cast<GetGeometry>(dlsym(x11, "XGetGeometry")) : nullptr;
+  }();
+  unsigned long root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!getGeometry ||
+      !getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth) ||
+      width == 0 || height == 0)
+    return std::nullopt;
+  return glm::ivec2(static_cast<int>(width), static_cast<int>(height));
+#else
+  return std::nullopt;
+#endif
 }
 
-glm::ivec2 Window::WindowSize() const {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  return {w, h};
+}  // namespace
+
+void Window::MeasureSize() {
+  SDL_GetWindowSize(window_, &size_.x, &size_.y);
+  SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+  // X11 has no scaled drawables in SDL 2: the picture is the window's size in pixels.
+  if (const std::optional<glm::ivec2> real = X11WindowSize(window_); real && *real != size_) {
+    size_ = *real;
+    drawable_ = *real;
+  }
 }
 
 bool Window::PollEvents() {
@@ -125,11 +162,10 @@ bool Window::PollEvents() {
       }
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            const glm::ivec2 drawable = DrawableSize();
-            Screen::SetSize(drawable.x, drawable.y);
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            MeasureSize();
+            Screen::SetSize(drawable_.x, drawable_.y);
             break;
-          }
           case SDL_WINDOWEVENT_FOCUS_LOST:
             events_.push_back({Kind::FocusLost});
             break;

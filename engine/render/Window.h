@@ -70,8 +70,10 @@ class Window {
   void Present();
 
   gl::Dialect Dialect() const { return dialect_; }
-  glm::ivec2 DrawableSize() const;
-  glm::ivec2 WindowSize() const;
+  /// Pixels of the picture and of the window as the display has them (an X server without a
+  /// window manager keeps a window's size when SDL reports it fullscreen at the screen's).
+  glm::ivec2 DrawableSize() const { return drawable_; }
+  glm::ivec2 WindowSize() const { return size_; }
   bool VsyncOn() const { return vsync_; }
   /// Frames a second of the display the window is on; 60 when it does not say.
   int RefreshRate() const;
@@ -90,6 +92,11 @@ class Window {
   std::vector<WindowEvent> events_;
   bool vsync_ = false;
   bool quit_ = false;
+  glm::ivec2 size_{0};
+  glm::ivec2 drawable_{0};
+
+  /// Takes the sizes afresh, after the window was made or a size change.
+  void MeasureSize();
 };
 
 }  // namespace engine

@@ -27,6 +27,11 @@ float EaseValue(Ease ease, float t) {
     }
     case Ease::InOutSine:
       return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
+    case Ease::OutBack: {
+      constexpr float kBack = 1.70158f;  // the usual constant: a 10 % overshoot
+      const float u = t - 1.0f;
+      return 1.0f + (kBack + 1.0f) * u * u * u + kBack * u * u;
+    }
   }
   return t;
 }

@@ -35,6 +35,8 @@ class TextLabel : public Component {
   void SetColor(glm::vec4 color) { style_.color = color; }
   /// `width` is a share of the line height, up to TextStyle::kMaxOutline.
   void SetOutline(float width, glm::vec4 color);
+  /// Draws the glyphs heavier by `share` of the line height (up to TextStyle::kMaxWeight).
+  void SetWeight(float share) { style_.weight = share; }
   const TextStyle& Style() const { return style_; }
   TextAlign Align() const { return align_; }
   VerticalAlign VerticalAlignment() const { return verticalAlign_; }

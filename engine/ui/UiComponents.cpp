@@ -124,7 +124,7 @@ ComponentBuilder ImageLoader(FieldReader& f) {
 
 ComponentBuilder TextLabelLoader(FieldReader& f) {
   std::string text, fontPath;
-  float fontSize = 36.0f, outline = 0.0f;
+  float fontSize = 36.0f, outline = 0.0f, weight = 0.0f;
   glm::vec4 color{1.0f}, outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
@@ -141,6 +141,8 @@ ComponentBuilder TextLabelLoader(FieldReader& f) {
   f.Read("color", color);
   f.Read("outline", outline);
   f.Read("outlineColor", outlineColor);
+  f.Read("weight", weight);
+  if (!(weight >= 0 && weight <= TextStyle::kMaxWeight)) f.Invalid("weight", "must lie between 0 and 0.04 (a share of the line height)");
   f.ReadEnum("align", align, {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}});
   f.ReadEnum("verticalAlign", verticalAlign,
              {{"top", VerticalAlign::Top}, {"middle", VerticalAlign::Middle}, {"bottom", VerticalAlign::Bottom}});
@@ -161,6 +163,7 @@ ComponentBuilder TextLabelLoader(FieldReader& f) {
             label.SetFontSize(fontSize);
             label.SetColor(color);
             label.SetOutline(outline, outlineColor);
+            label.SetWeight(weight);
             label.SetAlignment(align, verticalAlign);
             // A key's text is looked up as the label is made, in the language the game speaks then.
             label.SetText(key.empty() ? text : StringTable::Get(key));

@@ -48,6 +48,13 @@ glm::vec2 GlobalCanvas::WidgetScreenCenter(const engine::SceneObject& widget) co
   return UICamera ? glm::vec2(UICamera->WorldToScreenPoint(world)) : glm::vec2(world);
 }
 
+glm::vec2 GlobalCanvas::WidgetCanvasPoint(const engine::SceneObject& widget) const {
+  if (!MainCanvas) return glm::vec2(0.0f);
+  engine::UiSystem::Of(GetScene()).Layout();
+  const glm::vec2 centre = engine::RectTransform::RectOf(widget).Center();
+  return glm::vec2(MainCanvas->InverseTransformPoint(widget.GetTransform().TransformPoint({centre, 0.0f})));
+}
+
 UIBase* GlobalCanvas::FindScreen(const std::string& uiName, UILayer uILayer) {
   // Without a root (its template failed its check at Init) there is nowhere to put a screen.
   if (!MainCanvas) return nullptr;

@@ -40,6 +40,10 @@ class GlobalCanvas : public SolvEngine::SingleMono<GlobalCanvas> {
   glm::vec3 CalWorldPositionToLocalRect(glm::vec3 worldPosition) const;
   /// Where the centre of a widget of the main canvas is on the screen, in pixels.
   glm::vec2 WidgetScreenCenter(const engine::SceneObject& widget) const;
+  /// Where the centre of a widget is on the main canvas, in canvas units from its
+  /// centre: the anchored position a centre-anchored widget of a full-screen
+  /// screen takes to sit over it.
+  glm::vec2 WidgetCanvasPoint(const engine::SceneObject& widget) const;
 
  private:
   UIBase* FindScreen(const std::string& uiName, UILayer uILayer);

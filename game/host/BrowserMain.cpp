@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SystemLanguage.h"
 #include "engine/core/Transform.h"
@@ -25,14 +26,16 @@
 #include "engine/render/ShaderError.h"
 #include "engine/render/Window.h"
 #include "engine/settings/PersistentFolder.h"
-#include "game/host/CommandLine.h"
-#include "game/host/GameSession.h"
+#include "game/canvas/GlobalCanvas.h"
+#include "game/canvas/UIBase.h"
 #include "game/core/GameTools.h"
+#include "game/host/CommandLine.h"
+#include "game/host/GamePause.h"
+#include "game/host/GameSession.h"
 #include "game/host/Launch.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
-#include "game/canvas/UIBase.h"
+#include "game/ui/RunHUD.h"
 
 namespace {
 
@@ -44,6 +47,8 @@ struct BrowserGame {
   CommandLine options;
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<GameSession> session;
+  // The run's pause button holds the game as on a desktop; the page does not pause on its own.
+  std::unique_ptr<GamePause> pause;
   Clock::time_point last;
   bool stopped = false;
   long frames = 0;  // frames drawn; after the first the start-up sequence has made the managers
@@ -67,6 +72,7 @@ bool Start(BrowserGame& game) {
     return false;
   }
   AddAutoplay(*game.session, game.options);
+  game.pause = std::make_unique<GamePause>(game.session->Scene());
   game.last = Clock::now();
   return true;
 }
@@ -76,6 +82,18 @@ void Frame(void* arg) {
   if (game.stopped) return;
   if (!game.session && !Start(game)) return;
   game.window->PollEvents();
+  if (game.pause->On()) {
+    for (const engine::WindowEvent& e : game.window->Events())
+      if (e.kind == engine::WindowEvent::Kind::PointerReleased || e.kind == engine::WindowEvent::Kind::KeyPressed)
+        game.pause->End();
+  }
+  if (game.pause->On()) {
+    // The frozen frame under the overlay; no game time passes.
+    game.session->Scene().RunSystems(engine::FramePhase::Render, 0.0f);
+    game.window->Present();
+    game.last = Clock::now();
+    return;
+  }
   const auto now = Clock::now();
   const float dt = std::min(std::chrono::duration<float>(now - game.last).count(), kLongestFrame);
   game.last = now;
@@ -84,6 +102,7 @@ void Frame(void* arg) {
   } catch (const engine::ShaderError& e) {
     return Stop(game, e.what());
   }
+  if (RunHUD* hud = RunHUD::Current(); hud && hud->TakePauseRequest()) game.pause->Begin();
   game.window->Present();
   if (game.frames++ == 0) {
     EM_ASM({

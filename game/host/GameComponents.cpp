@@ -18,6 +18,7 @@
 #include "game/ui/ContinueUI.h"
 #include "game/ui/EndUI.h"
 #include "game/ui/MainUI.h"
+#include "game/ui/RunHUD.h"
 
 namespace {
 
@@ -49,4 +50,5 @@ void RegisterAllComponents() {
   RegisterPlain<MainUI>("MainUI");
   RegisterPlain<ContinueUI>("ContinueUI");
   RegisterPlain<EndUI>("EndUI");
+  RegisterPlain<RunHUD>("RunHUD");
 }

@@ -12,6 +12,7 @@
 #include "engine/settings/Settings.h"
 #include "game/core/AudioManager.h"
 #include "game/host/GameSession.h"
+#include "game/ui/RunHUD.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ bool WindowPlay::Step() {
     exitCode_ = kBrokenAssets;
     return false;
   }
+  // The run's pause button holds the game as losing the focus does.
+  if (RunHUD* hud = RunHUD::Current(); hud && hud->TakePauseRequest()) pause_.Begin();
   // An unchanged picture stays on screen as it is.
   if (renderer_.Drew()) window_.Present();
   // Some displays claim vsync and return at once (virtual ones, some

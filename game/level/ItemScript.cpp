@@ -7,16 +7,19 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/core/VibrateController.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
+#include "game/player/Player.h"
 
 namespace {
 
 constexpr glm::vec4 kGoodTint = glm::vec4(63, 213, 251, 255) / 255.0f;
+constexpr float kLabelRoom = 0.86f;  // of the board's width
 constexpr glm::vec4 kBadTint = glm::vec4(251, 97, 63, 255) / 255.0f;
 
 engine::Transform* Board(engine::Transform& gate) {
@@ -72,11 +75,26 @@ void ItemScript::Show(ItemEnum Enum, int value, bool move) {
       if (C) C->SetActive(true);
       break;
   }
-  if (_Text) _Text->SetText(label);
+  if (_Text) {
+    _Text->SetText(label);
+    FitLabel();
+  }
   if (image) image->SetColor(tint);
   Direction = 3;
   entanglement = nullptr;
   if (auto* collider = Object().GetComponent<engine::Collider>()) collider->SetEnabled(true);
+}
+
+void ItemScript::FitLabel() {
+  // Long numbers are set smaller so that they stay on the board.
+  if (labelSize_ == 0.0f) labelSize_ = _Text->FontSize();
+  _Text->SetFontSize(labelSize_);
+  engine::Transform* board = Board(GetTransform());
+  auto* rect = board ? board->Object().GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  const float room = rect->LocalRect().Size().x * kLabelRoom;
+  const float width = _Text->Extent().width;
+  if (width > room) _Text->SetFontSize(labelSize_ * room / width);
 }
 
 void ItemScript::Update() {
@@ -89,7 +107,13 @@ void ItemScript::Update() {
 
 void ItemScript::OnTriggerEnter(engine::Collider& /*other*/) {
   SceneManger::Instance()->GetItem(itemEnum, Valve);
+  if (const auto& passed = SceneManger::Instance()->GatePassed) {
+    engine::Transform* board = Board(GetTransform());
+    const auto* image = board ? board->Object().GetComponent<engine::Image>() : nullptr;
+    passed(itemEnum, Valve, image ? image->Color() : glm::vec4(1.0f));
+  }
   const bool good = itemEnum == ItemEnum::Add || itemEnum == ItemEnum::Multiplication;
+  if (::Player* car = SceneManger::Instance()->Player) car->GatePassed(good);
   AudioManager::Instance()->Play(good ? "True" : "False");
   VibrateController::Instance()->TriggerSelection();
   Recycle();

@@ -33,7 +33,10 @@ class ItemScript : public engine::Component {
   int Value() const { return Valve; }
 
  private:
+  void FitLabel();
+
   engine::TextLabel* _Text = nullptr;
+  float labelSize_ = 0.0f;  // the template's font size
   engine::SceneObject* C = nullptr;
   ItemEnum itemEnum = ItemEnum::Add;
   int Valve = 0;

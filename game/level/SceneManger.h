@@ -1,12 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Transform.h"
-#include "game/level/ItemEnum.h"
 #include "game/core/SingleMono.h"
+#include "game/level/ItemEnum.h"
 
 class Player;
 class EndSceneItem;
@@ -27,6 +28,9 @@ class SceneManger : public SolvEngine::SingleMono<SceneManger> {
   float Sumlength = 0.0f;
   engine::Transform* EndFXS = nullptr;
   std::vector<ItemScript*> itemScripts;
+  /// Told of every gate passed, after its change is applied: the operation, its number and the
+  /// board's colour. The run's HUD floats the change up from the stack (a screen, above the level).
+  std::function<void(ItemEnum, int, glm::vec4)> GatePassed;
 
   void Init();
   void Show();

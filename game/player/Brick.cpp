@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/TweenRunner.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/level/ObjectPool.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr float kSlabLifetime = 1.0f;
 constexpr float kCastTime = 5.0f;
 constexpr float kCastMassScale = 5.0f;
+constexpr float kSlabDrop = 0.5f;       // world units above its place (under the car's roof)
+constexpr float kSlabHop = 0.12f;       // the bounce where it lands
+constexpr float kSlabDropTime = 0.3f;
 
 }  // namespace
 
@@ -29,6 +33,7 @@ bool Brick::InIt() {
   // The slab's look on the bridge; without it a laid brick keeps its own.
   engine::Transform* slab = GetTransform().Find("Slab");
   SlabLook = slab ? &slab->Object() : nullptr;
+  if (slab) slabRest_ = slab->LocalPosition();
   if (MainFixedJoint) hingeSettings = {MainFixedJoint->Anchor(), MainFixedJoint->Axis(), MainFixedJoint->MassScale()};
   return MainFixedJoint != nullptr;
 }
@@ -70,11 +75,16 @@ void Brick::Update() {
 
 void Brick::Recycle() {
   IsJoint = false;
+  if (auto* mesh = Object().GetComponent<engine::MeshRenderer>()) mesh->castsShadow = false;
   MainRigidbody->SetKinematic(true);
   MainRigidbody->SetVelocity(glm::vec3(0.0f));
   if (MainFixedJoint) MainFixedJoint->SetConnectedBody(nullptr);
   GetTransform().SetLocalScale(oldV3);
-  if (SlabLook) SlabLook->SetActive(false);
+  if (SlabLook) {
+    engine::TweenRunner::Of(GetScene()).Kill(*this);
+    SlabLook->GetTransform().SetLocalPosition(slabRest_);
+    SlabLook->SetActive(false);
+  }
   ObjectPool::Instance()->Recycle(this);
 }
 
@@ -84,12 +94,33 @@ void Brick::ToFloored(glm::vec3 v3) {
   AudioManager::Instance()->Play("铺设");
   GetTransform().SetPosition(v3);
   GetTransform().SetLocalScale({oldV3.x * 2.0f, oldV3.y, oldV3.z * 2.0f});
-  if (SlabLook && engine::LooksShown()) SlabLook->SetActive(true);
+  if (SlabLook && engine::LooksShown()) {
+    SlabLook->SetActive(true);
+    DropSlab();
+  }
   Invoke("Recycle", kSlabLifetime, [this] { Recycle(); });
+}
+
+void Brick::DropSlab() {
+  // World units: a fall from above, then one small hop where it lands.
+  slabUnit_ = std::max(GetTransform().LossyScale().y, 1e-3f);
+  SlabLook->GetTransform().SetLocalPosition(slabRest_ + glm::vec3(0, kSlabDrop / slabUnit_, 0));
+  // Only `this` in the closure: it fits std::function's own room, so a slab a frame allocates nothing.
+  engine::TweenRunner::Of(GetScene())
+      .Float(this, 0.0f, 1.0f, kSlabDropTime,
+             [this](float t) {
+               const float fall = 1.0f - std::min(t / 0.6f, 1.0f);
+               const float hop = t > 0.6f ? kSlabHop * std::sin(3.14159265f * (t - 0.6f) / 0.4f) : 0.0f;
+               SlabLook->GetTransform().SetLocalPosition(
+                   slabRest_ + glm::vec3(0, (kSlabDrop * fall * fall + hop) / slabUnit_, 0));
+             })
+      .SetEase(engine::Ease::Linear);
 }
 
 void Brick::ToCast() {
   IsJoint = false;
+  // A thrown brick lays its own shadow; a stacked one shares the car's.
+  if (auto* mesh = Object().GetComponent<engine::MeshRenderer>()) mesh->castsShadow = true;
   // Unseen, the thrown bricks stay where they are; the throw's draws still happen.
   if (engine::LooksShown()) MainRigidbody->SetKinematic(false);
   if (MainFixedJoint) {

@@ -36,6 +36,8 @@ class Brick : public engine::Component {
 
  private:
   static glm::vec4 OwnShade(glm::vec4 color);
+  /// The slab's look drops into place with a small bounce (looks only).
+  void DropSlab();
   static inline int made_ = 0;
 
   engine::Transform* BaseTranm = nullptr;
@@ -43,6 +45,8 @@ class Brick : public engine::Component {
   glm::vec3 oldV3{1.0f};
   /// Drawn only while the brick lies as a slab: the stretch of road it lays (optional).
   engine::SceneObject* SlabLook = nullptr;
+  glm::vec3 slabRest_{0.0f};  // the slab look's local position in the template
+  float slabUnit_ = 1.0f;     // world units per local unit of the slab look, vertically
   /// The template's hinge, for the one a thrown brick gets back.
   engine::HingeJointSettings hingeSettings;
 };

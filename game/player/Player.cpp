@@ -15,6 +15,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/TextLabel.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/level/EndSceneItem.h"
@@ -23,7 +24,6 @@
 #include "game/player/Brick.h"
 #include "game/player/BridgePace.h"
 #include "game/player/CountLabel.h"
-#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 
@@ -84,6 +84,10 @@ bool Player::Init() {
   EndFX2 = AssetCheck::Find<engine::ParticleEffect>(*Car, "vfx2", kFile, true);
   CarAnim = AssetCheck::Find<engine::AnimationPlayer>(*carNode, "", kFile, true);
   DeathFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "DeathFx", kFile, true);
+  SplashMist = AssetCheck::Find<engine::ParticleEffect>(*Car, "SplashMist", kFile, true);
+  JumpTrail = AssetCheck::Find<engine::ParticleEffect>(*Car, "JumpTrail", kFile, true);
+  GateGoodFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "GateGoodFx", kFile, true);
+  GateBadFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "GateBadFx", kFile, true);
 
   // The counter rides over the top of the stack, turned to the camera and drawn over the scene.
   countLabel_ = AssetCheck::Find<CountLabel>(*Car, "Canvas", kFile);
@@ -100,6 +104,7 @@ void Player::SetPoint() {
   GetTransform().SetPosition(SceneManger::Instance()->pointStart);
   if (Car) Car->SetPosition(glm::vec3(0.0f));
   if (BrickText) BrickText->Object().GetTransform().Parent()->Object().SetActive(true);
+  if (countLabel_) countLabel_->Reset();
 }
 
 void Player::Show() {
@@ -167,7 +172,10 @@ void Player::AddBrick(int C) {
   BrickSum = engine::SaturatingAdd(old, C);
   BrickBefore = old;
   if (BrickText) BrickText->SetText(BrickSum < 0 ? "0" : std::to_string(BrickSum));
-  if (countLabel_) countLabel_->Pop(C);
+  if (countLabel_) {
+    countLabel_->SetCount(BrickSum);
+    countLabel_->Pop(C);
+  }
 
   if (BrickSum <= 0) {
     DeleteAll();
@@ -280,6 +288,10 @@ void Player::OnEndMove() {
   if (Brick* slab = ObjectPool::Instance()->GetBrick()) slab->ToFloored(body.Position());
 }
 
+void Player::GatePassed(bool good) {
+  if (engine::ParticleEffect* fx = good ? GateGoodFx : GateBadFx) fx->Play();
+}
+
 void Player::OnJump() {
   engine::Transform& body = GetTransform();
   const glm::vec3 target = body.Position() + glm::vec3(0, 0, 1) * kJumpAhead + glm::vec3(0, -1, 0) * kJumpDown;
@@ -287,10 +299,12 @@ void Player::OnJump() {
     OnJumpEnd();
   });
   if (CarAnim) CarAnim->Play();
+  if (JumpTrail) JumpTrail->Play();
 }
 
 void Player::StopDG() {
   engine::TweenRunner::Of(GetScene()).Kill(Object());
+  if (JumpTrail) JumpTrail->Stop();
   IsJump = false;
   SceneManger::Instance()->OpenEndUI();
   if (CarAnim) {
@@ -301,6 +315,7 @@ void Player::StopDG() {
 }
 
 void Player::OnJumpEnd() {
+  if (JumpTrail) JumpTrail->Stop();
   const EndSceneItem* tile = SceneManger::Instance()->EndValue();
   engine::Transform& body = GetTransform();
   if (tile && std::abs(body.Position().z - tile->GetTransform().Position().z) < kLandingReach) {
@@ -311,6 +326,8 @@ void Player::OnJumpEnd() {
     return;
   }
   if (DeathFx) DeathFx->Play();
+  if (countLabel_) countLabel_->Leave();
+  if (SplashMist) SplashMist->Play();
   AudioManager::Instance()->Play("落水");
   if (CarAnim) CarAnim->Sample();
   engine::TweenRunner::Of(GetScene())
@@ -333,6 +350,9 @@ void Player::CastBrick() {
   for (const std::vector<Brick*>& column : thrown)
     for (Brick* brick : column) brick->ToCast();
   AudioManager::Instance()->Play("BricksCast");
+  // The count runs down as the bricks fly, instead of standing still over an emptying car.
+  if (countLabel_) countLabel_->DrainOver(BrickSum, kCastToEnd * 0.5f);
+  if (JumpTrail) JumpTrail->Stop();
   if (IsJump) {
     engine::TweenRunner::Of(GetScene()).Kill(Object());
     IsJump = false;

@@ -53,12 +53,16 @@ class Player : public engine::Component {
   engine::Transform* Model() const { return Car; }
   /// How far the model moves sideways per pixel of drag, per second of frame time.
   static float SteerFactor();
+  /// The count over the stack (null until Init found it).
+  CountLabel* Counter() const { return countLabel_; }
   /// The finish trigger: stop steering and run straight on, laying bricks as a bridge.
   void EndPlay();
   /// A tile reached during the final jump: the jump ends on it, and the run.
   void StopDG();
   /// The last tile: the car stops and throws every stacked brick; the run ends 3 s later.
   void CastBrick();
+  /// A gate was passed: a burst of light at it, in a colour for a good or a bad gate.
+  void GatePassed(bool good);
 
  private:
   void OnMove();
@@ -83,6 +87,10 @@ class Player : public engine::Component {
   engine::Transform* BrickPointBase = nullptr;
   engine::AnimationPlayer* CarAnim = nullptr;
   engine::ParticleEffect* DeathFx = nullptr;
+  engine::ParticleEffect* SplashMist = nullptr;
+  engine::ParticleEffect* JumpTrail = nullptr;
+  engine::ParticleEffect* GateGoodFx = nullptr;
+  engine::ParticleEffect* GateBadFx = nullptr;
   int BrickIndex = 0;
   /// Pointer x in pixels at the previous frame of a drag.
   float oldX = 0.0f;

@@ -3,12 +3,23 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdsCenter.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/Tuning.h"
 #include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/PopIn.h"
+#include "game/ui/RunHUD.h"
+#include "game/ui/ScreenDeparture.h"
+
+namespace {
+
+// What is seen leaving as the screen closes: the panel and its buttons shrink away.
+constexpr ScreenDeparture::Piece kLeaving[] = {{"Panel", {0, 0}}, {"ContinueBut", {0, -1}}, {"NoBut", {0, -1}}};
+
+}  // namespace
 
 void ContinueUI::Init() {
   UIBase::Init();
@@ -25,11 +36,16 @@ void ContinueUI::Open() {
   // A second stall soon after a continue waits its own full second for the refusal.
   CancelInvoke("NoButTrue");
   Invoke("NoButTrue", 1.0f, [this] { NoButTrue(); });
+  if (engine::Transform* panel = GetTransform().Find("Panel")) PopIn(panel->Object());
+  if (ContinueBut) PopIn(ContinueBut->Object(), 0.35f, 0.12f);
   UIBase::Open();
 }
 
 void ContinueUI::NoButTrue() {
-  if (NoBut) NoBut->Object().SetActive(true);
+  if (NoBut) {
+    NoBut->Object().SetActive(true);
+    PopIn(NoBut->Object(), 0.3f);
+  }
 }
 
 void ContinueUI::Close() {
@@ -45,12 +61,17 @@ void ContinueUI::OnContinueBut() {
     if (++adsWatched_ < Tuning::Get().continueAds) return;
     if (Player* car = SceneManger::Instance()->Player) car->Continue();
     Close();
+    if (RunHUD* hud = RunHUD::Current(); hud && hud->Departure())
+      hud->Departure()->Depart(GetTransform(), kLeaving, static_cast<int>(std::size(kLeaving)));
   });
 }
 
 void ContinueUI::OnNoBut() {
   Funnel::RunEnd("gave_up", 0, 0, SceneManger::Instance()->RunSeconds());
   SceneManger::Instance()->RenItem();
+  if (RunHUD* hud = RunHUD::Current()) hud->Close();
   GlobalCanvas::Instance()->OpenUI("MainUI", UILayer::Middle);
   Close();
+  if (auto* main = GlobalCanvas::Instance()->FindUI<MainUI>("MainUI", UILayer::Middle); main && main->Departure())
+    main->Departure()->Depart(GetTransform(), kLeaving, static_cast<int>(std::size(kLeaving)));
 }

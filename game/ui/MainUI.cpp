@@ -1,22 +1,35 @@
 #include "game/ui/MainUI.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include "engine/assets/StringTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
 #include "game/core/Tuning.h"
 #include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
+#include "game/player/CountLabel.h"
 #include "game/player/Player.h"
+#include "game/ui/CoinFlight.h"
+#include "game/ui/IdlePulse.h"
+#include "game/ui/NumberCounter.h"
+#include "game/ui/PopIn.h"
+#include "game/ui/RunHUD.h"
+#include "game/ui/ScreenDeparture.h"
+#include "game/ui/WidgetMaking.h"
 
 namespace {
 
@@ -62,6 +75,42 @@ void MainUI::Init() {
   CoinText = FirstChildLabel("Coin");
   if (engine::Transform* note = root.Find("SaveNote")) SaveNote = &note->Object();
   ShowLocalised("Title", "Sprite/Title");
+  if (PlayBut) PlayBut->Object().AddComponent<IdlePulse>();
+  if (CoinText) coinCounter_ = &MakeCounterFor(*CoinText);
+  engine::SceneObject& departing = MakeOverlay(root, "Departing");
+  departure_ = &departing.AddComponent<ScreenDeparture>();
+  departure_->Init(*departing.GetComponent<engine::CanvasGroup>());
+  coinFlight_ = &MakeOverlay(root, "CoinFlight").AddComponent<CoinFlight>();
+  // The balance's own coin, when there is a balance to fly to.
+  const auto* icon = CoinText ? AssetCheck::Find<engine::Image>(root, "Coin/Icon", file, true) : nullptr;
+  coinFlight_->Init(icon ? icon->GetSprite() : engine::Sprite::Load("Sprite/Coin"));
+}
+
+void MainUI::PopInPieces() {
+  float delay = 0.0f;
+  for (const char* piece : {"Title", "Level", "PlayBut", "GoldIncome", "InitialBrick"}) {
+    if (engine::Transform* t = GetTransform().Find(piece)) PopIn(t->Object(), 0.4f, delay, 0.6f);
+    delay += 0.06f;
+  }
+}
+
+void MainUI::FlyCoinsIn(glm::vec2 from, int balanceBefore) {
+  if (!coinFlight_ || !CoinText) return;
+  engine::Transform* icon = GetTransform().Find("Coin/Icon");
+  const glm::vec2 to = GlobalCanvas::Instance()->WidgetCanvasPoint(icon ? icon->Object() : CoinText->Object());
+  // The balance waits at its old value for the first coin.
+  if (coinCounter_) coinCounter_->Hold(balanceBefore);
+  const int coins = std::clamp((GameTools::Coin - balanceBefore) / 25, 4, CoinFlight::kCoins);
+  coinFlight_->Fly(
+      from, to, coins, [this, balanceBefore] { OnCoinsArrive(balanceBefore); },
+      [this] {
+        if (engine::Transform* panel = GetTransform().Find("Coin")) PopIn(panel->Object(), 0.3f, 0.0f, 0.85f);
+      });
+}
+
+void MainUI::OnCoinsArrive(int balanceBefore) {
+  const float seconds = CoinFlight::kFlightSeconds * 0.5f + CoinFlight::kStagger * CoinFlight::kCoins;
+  if (coinCounter_) coinCounter_->CountTo(balanceBefore, GameTools::Coin, seconds);
 }
 
 void MainUI::Open() {
@@ -72,13 +121,36 @@ void MainUI::Open() {
   manager->PlayerAddBrick(GameTools::StartingBricks());
   ButUpdata();
   if (SaveNote) SaveNote->SetActive(!engine::Settings::Current().CanSave());
+  PopInPieces();
   UIBase::Open();
 }
 
+void MainUI::Update() {
+  const Player* car = SceneManger::Instance()->Player;
+  const engine::Camera* ui = GlobalCanvas::Instance()->UICamera;
+  if (!car || !car->Counter() || !PlayBut || !ui) return;
+  // The button's bottom edge at the top of its idle pulse, less a small gap.
+  constexpr float kPulseTop = 1.06f;
+  const engine::Transform& t = PlayBut->GetTransform();
+  const float rest = kPulseTop / std::max(t.LocalScale().y, 0.01f);
+  const glm::vec2 centre = engine::RectTransform::RectOf(PlayBut->Object()).Center();
+  const glm::vec2 bottom(centre.x,
+                         centre.y + (engine::RectTransform::RectOf(PlayBut->Object()).min.y - centre.y) * rest);
+  car->Counter()->SetCeiling(ui->WorldToScreenPoint(t.TransformPoint({bottom, 0.0f})).y);
+}
+
 void MainUI::Close() {
+  if (Player* car = SceneManger::Instance()->Player; car && car->Counter()) car->Counter()->SetCeiling(std::nullopt);
   UIBase::Close();
   SceneManger::Instance()->Show();
   Object().SetActive(false);
+  GlobalCanvas::Instance()->OpenUI(RunHUD::kName, UILayer::Down);
+  // The screen is gone at once; its pieces are seen off the screen's edges over the first moments of the run.
+  static constexpr ScreenDeparture::Piece kLeaving[] = {{"Title", {0, 1}},       {"Level", {0, 1}},
+                                                        {"Coin", {0.4f, 1}},     {"PlayBut", {0, 0}},
+                                                        {"GoldIncome", {-1, 0}}, {"InitialBrick", {1, 0}}};
+  if (RunHUD* hud = RunHUD::Current(); hud && hud->Departure())
+    hud->Departure()->Depart(GetTransform(), kLeaving, static_cast<int>(std::size(kLeaving)));
 }
 
 void MainUI::ButUpdata() {
@@ -94,6 +166,8 @@ void MainUI::ButUpdata() {
           engine::StringTable::Format("main.upgrade_level",
                                       {std::to_string(static_cast<int>(GameTools::InitialBrickLevel))}));
   SetText(CoinText, std::to_string(coin));
+  // A purchase during a count-up: the balance shown is the one stored, at once.
+  if (coinCounter_) coinCounter_->Finish();
 }
 
 void MainUI::OnGoldIncomeBut() {

@@ -39,8 +39,15 @@ class GlBackend {
   void BindInstances(size_t byteOffset);
   void ExpandParticles(const RenderFrame& frame);
 
+  void DrawSky(const RenderFrame& frame);
+  void DrawShadows(const RenderFrame& frame, const glm::mat4& viewProjection);
+  void UseWater(const RenderFrame& frame, const glm::mat4& viewProjection);
+
   gl::Dialect dialect_;
   Shader mesh_;
+  Shader sky_;
+  Shader water_;
+  Shader shadow_;
   Shader particle_;
   TextDrawer text_;
   struct {
@@ -49,6 +56,20 @@ class GlBackend {
   struct {
     GLint viewProjection, cameraPosition, fog, fogColor;
   } particleUniforms_;
+  struct {
+    GLint inverseRotationProjection, zenith, horizon, sunDirection;
+  } skyUniforms_;
+  struct {
+    GLint viewProjection, cameraPosition, fog, fogColor, time, lightDirection, lightColor, ambient, skyColor, foamCount,
+        foam;
+  } waterUniforms_;
+  struct {
+    GLint viewProjection, cameraPosition, fog, fogColor;
+  } shadowUniforms_;
+  GLuint skyVao_ = 0;
+  GLuint skyBuffer_ = 0;
+  GLuint shadowBuffer_ = 0;
+  size_t shadowCapacity_ = 0;
   std::array<GpuMesh, kBuiltinMeshCount> meshes_{};
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;

@@ -71,10 +71,11 @@ TEST(TextLayout, SpacesAdvanceWithoutQuadsAndMissingCodePointsShowTheQuestionMar
 
 TEST(TextLayout, NewGlyphsJoinTheAtlasOnce) {
   Font& font = Font::Default();
+  // Letters no text of the game shows, so they are new here whichever tests ran before in the process.
   const auto before = font.AtlasVersion();
-  Layout("÷é");
+  Layout("ŋé");
   EXPECT_EQ(font.AtlasVersion(), before + 2);
-  Layout("é÷ é");
+  Layout("éŋ é");
   EXPECT_EQ(font.AtlasVersion(), before + 2);
   const Glyph& e = font.Get(U'\u00e9');
   EXPECT_TRUE(e.visible);

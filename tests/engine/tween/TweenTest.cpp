@@ -49,7 +49,7 @@ TEST_F(TweenTest, EveryCurveRunsFromZeroToOneThroughItsShape) {
   const EaseCase cases[] = {
       {Ease::Linear, 0.25f, 0.5f},       {Ease::InQuad, 0.0625f, 0.25f},      {Ease::OutQuad, 0.4375f, 0.75f},
       {Ease::InOutQuad, 0.125f, 0.5f},   {Ease::InCubic, 0.015625f, 0.125f},  {Ease::OutCubic, 0.578125f, 0.875f},
-      {Ease::InOutCubic, 0.0625f, 0.5f}, {Ease::InOutSine, 0.1464466f, 0.5f},
+      {Ease::InOutCubic, 0.0625f, 0.5f}, {Ease::InOutSine, 0.1464466f, 0.5f}, {Ease::OutBack, 0.8174097f, 1.0876975f},
   };
   for (const EaseCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ease));

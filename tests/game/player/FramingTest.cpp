@@ -9,12 +9,12 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
 #include "game/player/CountLabel.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
@@ -148,6 +148,7 @@ TEST_F(FramingTest, TheCountRidesOverTheStackAtEveryHeight) {
 }
 
 TEST_F(FramingTest, ACountChangePopsGreenForAGainAndRedForALossThenSettlesWhite) {
+  manager->RenItem();  // no gate ahead to show through the pill
   const glm::vec4 white = player->BrickText->Color();
   player->AddBrick(5);
   world.Frame();
@@ -159,4 +160,28 @@ TEST_F(FramingTest, ACountChangePopsGreenForAGainAndRedForALossThenSettlesWhite)
   EXPECT_GT(player->BrickText->Color().r, player->BrickText->Color().g) << "a loss is tinted red";
   world.Simulate(CountLabel::kPopSeconds + 0.05f);
   EXPECT_EQ(player->BrickText->Color(), white);
+}
+
+// Past the 150 shown bricks the pill grows by tier, one for each doubling.
+TEST(CountLabelTier, OneTierForEachDoublingPastTheShownCap) {
+  const std::pair<int, int> cases[] = {{0, 0},   {150, 0},  {151, 1},  {300, 1},    {301, 2},       {600, 2},
+                                       {601, 3}, {1200, 3}, {1201, 4}, {100000, 4}, {2147483647, 4}};
+  for (const auto& [count, tier] : cases) EXPECT_EQ(CountLabel::Tier(count), tier) << count;
+}
+
+// Driving up to a gate, the pill over the stack would sit over its board: it shows the board
+// through itself until the gate is passed, and is solid again in the open.
+TEST_F(FramingTest, AGateJustAheadShowsThroughThePill) {
+  ItemScript* next = nullptr;
+  for (ItemScript* gate : manager->itemScripts)
+    if (!next || gate->GetTransform().Position().z < next->GetTransform().Position().z) next = gate;
+  ASSERT_NE(next, nullptr);
+  player->IsPlay = false;
+  const glm::vec3 gate = next->GetTransform().Position();
+  player->GetTransform().SetPosition({0, player->GetTransform().Position().y, gate.z - 10.0f});
+  world.Simulate(0.3f);
+  EXPECT_LT(player->BrickText->Color().a, 0.5f);
+  player->GetTransform().SetPosition({0, player->GetTransform().Position().y, gate.z - 60.0f});
+  world.Simulate(0.3f);
+  EXPECT_EQ(player->BrickText->Color().a, 1.0f);
 }

@@ -10,12 +10,12 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/LocalAdScreens.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameTools.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/adsdk/RecordingAdSdk.h"
@@ -24,6 +24,7 @@
 
 using platform::adsdk::LocalAdNetwork;
 using platform::adsdk::LocalNetworkSettings;
+using testing_support::EndTheRun;
 using testing_support::GameWorld;
 using testing_support::Tap;
 
@@ -61,23 +62,6 @@ void StartARun(GameWorld& world) {
   ASSERT_TRUE(SceneManger::Instance()->Player->IsPlay);
 }
 
-// Ends the run as the finish ends it, with tile n (1 to 10) reached, or none (0): the car has
-// stopped (its last move is done), and the tile's trigger is off as reaching it leaves it, so the
-// car set down on it does not reach it again.
-void EndTheRun(GameWorld& world, int n) {
-  SceneManger* manager = SceneManger::Instance();
-  manager->Player->IsPlay = false;
-  world.Frame();
-  EndSceneItem* tile = nullptr;
-  if (n) {
-    engine::SceneObject* zone = world.scene.Find("EndScene");
-    tile = zone->GetTransform().Child(n - 1)->Object().GetComponent<EndSceneItem>();
-    tile->Object().GetComponent<engine::Collider>()->SetEnabled(false);
-  }
-  manager->EndValue(tile);
-  manager->OpenEndUI();  // the screen reads the tile before the run's end clears it
-}
-
 }  // namespace
 
 // The reward as the run's end hands the tile to the end screen, with the bonus as the store holds
@@ -111,7 +95,7 @@ TEST(EndScreen, PaysFiftyCoinsATilePointRaisedByTheStoredBonus) {
     EXPECT_EQ(Widget("EndUI", "Result/Reached").ActiveSelf(), c.tile != 0);
     EXPECT_EQ(Widget("EndUI", "Result/Missed").ActiveSelf(), c.tile == 0);
     if (c.tile) {
-      EXPECT_EQ(Text("EndUI", "Result/Reached/Tile/Text"), std::string("x") + std::to_string(c.tile));
+      EXPECT_EQ(Text("EndUI", "Result/Reached/Tile/Text"), std::string("\u00d7") + std::to_string(c.tile));
       testing_support::ClickButton(world, Screen("EndUI"), "AdsBut");  // no ad ready
       EXPECT_TRUE(Shown("EndUI"));
       EXPECT_EQ(GameTools::Coin, coins);

@@ -10,9 +10,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/game/GameWorld.h"
 #include "tests/support/game/UiProbe.h"
 
@@ -91,5 +91,54 @@ TEST(ScreenShapes, EveryScreenIsWholeAtEveryShapeAndAfterAResize) {
     ASSERT_TRUE(Shows("ContinueUI"));
     ExpectWhole(world, "continue at " + turned);
   }
+  engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+}
+
+namespace {
+
+struct Box {
+  glm::vec2 min{1e9f}, max{-1e9f};
+  void Add(glm::vec2 p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  bool Meets(const Box& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
+};
+
+// The rectangle of `o` on the screen, seen through `camera` (pixels).
+Box OnScreen(const engine::SceneObject& o, const engine::Camera& camera) {
+  const engine::RectTransform::Rect r = engine::RectTransform::RectOf(o);
+  Box box;
+  for (glm::vec2 corner : {r.min, r.max, glm::vec2(r.min.x, r.max.y), glm::vec2(r.max.x, r.min.y)})
+    box.Add(glm::vec2(camera.WorldToScreenPoint(o.GetTransform().TransformPoint({corner, 0.0f}))));
+  return box;
+}
+
+}  // namespace
+
+// On the main screen the count over the car stays clear of the play button and the upgrade
+// cards, on phones from 9:21 to desktop windows of 21:9 and for any starting stack.
+TEST(ScreenShapes, TheCountNeverMeetsPlayOrTheCards) {
+  const std::vector<glm::ivec2> shapes = {{450, 1050}, {540, 960}, {1080, 2340}, {1000, 560}, {2520, 1080}};
+  GameWorld world;
+  world.session.AttachRenderer();
+  world.Boot();
+  world.Simulate(3.8f);
+  ASSERT_TRUE(Shows("MainUI"));
+  UIBase& main = *GlobalCanvas::Instance()->FindUI<UIBase>("MainUI", UILayer::Middle);
+  Player* car = SceneManger::Instance()->Player;
+  const engine::Camera& ui = *GlobalCanvas::Instance()->UICamera;
+  const auto& eye = *dynamic_cast<engine::Camera*>(world.scene.MainCamera());
+  for (glm::ivec2 shape : shapes)
+    for (int stack : {1, 30, 150, 400, 2000}) {
+      const std::string at =
+          std::to_string(shape.x) + "x" + std::to_string(shape.y) + " with " + std::to_string(stack) + " bricks";
+      engine::Screen::SetSize(shape.x, shape.y);
+      car->AddBrick(stack - car->BrickSum);
+      world.Simulate(0.6f);
+      const Box pill = OnScreen(car->BrickText->GetTransform().Parent()->Object(), eye);
+      for (const char* piece : {"PlayBut", "GoldIncome", "InitialBrick"})
+        EXPECT_FALSE(pill.Meets(OnScreen(main.GetTransform().Find(piece)->Object(), ui))) << at << ": " << piece;
+    }
   engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
 }
