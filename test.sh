@@ -6,6 +6,12 @@
 # browser and runs the web suite (tests/web). The exit code is the suite's.
 set -euo pipefail
 cd "$(dirname "$0")"
+case $# in
+  0) ;;
+  *) echo "usage: ./test.sh   (SLABWAY_JOBS=N caps the parallel jobs)" >&2
+     [ "$1" = --help ] || [ "$1" = -h ] && exit 0
+     exit 2 ;;
+esac
 
 ./scripts/deps.sh
 # SLABWAY_JOBS caps the parallel jobs on a shared machine; all cores otherwise.

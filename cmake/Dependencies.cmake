@@ -11,7 +11,7 @@
 # the same prefix:
 # - the web build (emscripten): SLABWAY_WEB_PREFIX, from scripts/web.sh; GL, EGL
 #   and OpenAL come from emscripten itself;
-# - the release package: SLABWAY_PACKAGE_PREFIX, from tools/package.sh; EGL and
+# - the release package: SLABWAY_PACKAGE_PREFIX, from scripts/package.sh; EGL and
 #   OpenAL Soft are the system's shared libraries, cpp-httplib is compiled in, and
 #   OpenSSL (static) only with SLABWAY_PACKAGE_TLS.
 # Imported targets' headers are system headers, so the libraries' own warnings stay out of -Werror.
@@ -27,7 +27,7 @@ function(slabway_prefix_target name)
                                            INTERFACE_LINK_OPTIONS "${ARG_LINK}")
 endfunction()
 
-set(SLABWAY_PACKAGE_PREFIX "" CACHE PATH "Where tools/package.sh installed the release package's static libraries")
+set(SLABWAY_PACKAGE_PREFIX "" CACHE PATH "Where scripts/package.sh installed the release package's static libraries")
 set(SLABWAY_FUZZ_PREFIX "" CACHE PATH "Where scripts/fuzz.sh built the decoders with coverage and sanitizers")
 if(NOT EMSCRIPTEN AND NOT SLABWAY_PACKAGE_PREFIX)
   find_package(PkgConfig REQUIRED)
@@ -74,7 +74,7 @@ if(EMSCRIPTEN)
   set(made_by scripts/web.sh)
 else()
   set(prefix_variable SLABWAY_PACKAGE_PREFIX)
-  set(made_by tools/package.sh)
+  set(made_by scripts/package.sh)
 endif()
 set(prefix ${${prefix_variable}})
 if(NOT EXISTS "${prefix}/lib/libSDL2.a")

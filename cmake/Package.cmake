@@ -1,4 +1,4 @@
-# The release package's binary (tools/package.sh lays the package out): unused
+# The release package's binary (scripts/package.sh lays the package out): unused
 # sections dropped, no library linked that nothing calls, symbols stripped, and a
 # run path to lib/ beside it, where OpenAL Soft and the library it needs are. The
 # run path is the old kind (DT_RPATH), which also serves the libraries the binary

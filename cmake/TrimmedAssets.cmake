@@ -1,6 +1,8 @@
 # What the browser page and the release package ship instead of the assets' large
 # files, made at build time into ${trimmed_assets} (a folder laid out as assets/):
-# - the sounds as Ogg Vorbis, one per WAV (a tenth of the size; the game reads either);
+# - the sounds as Ogg Vorbis, one per WAV (a tenth of the size; the game reads either), each
+#   with the same stream serial number so that two builds make the same bytes;
+# - the sprites recompressed by zopflipng (the same pixels in about half the bytes);
 # - the two fonts (assets/Fonts) cut down to the characters the game's texts use
 #   (web/subset_fonts.py; a text neither font can show stops the build, naming it).
 # The target slabway_trimmed_assets makes them; trimmed_asset_files lists them.
@@ -16,9 +18,21 @@ foreach(wav ${wavs})
   get_filename_component(ogg_dir ${ogg} DIRECTORY)
   add_custom_command(OUTPUT ${ogg}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ogg_dir}
-    COMMAND ${SLABWAY_OGGENC} --quiet --quality 4 --output ${ogg} ${assets}/${wav}
+    COMMAND ${SLABWAY_OGGENC} --quiet --quality 4 --serial 1 --output ${ogg} ${assets}/${wav}
     DEPENDS ${assets}/${wav} VERBATIM)
   list(APPEND trimmed_asset_files ${ogg})
+endforeach()
+
+find_program(SLABWAY_ZOPFLIPNG zopflipng REQUIRED)
+file(GLOB_RECURSE pngs CONFIGURE_DEPENDS RELATIVE ${assets} ${assets}/*.png)
+foreach(png ${pngs})
+  set(small ${trimmed_assets}/${png})
+  get_filename_component(small_dir ${small} DIRECTORY)
+  add_custom_command(OUTPUT ${small}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${small_dir}
+    COMMAND ${SLABWAY_ZOPFLIPNG} -y ${assets}/${png} ${small} > /dev/null
+    DEPENDS ${assets}/${png} VERBATIM)
+  list(APPEND trimmed_asset_files ${small})
 endforeach()
 
 # Debian's fonttools is a module of Debian's own python3.

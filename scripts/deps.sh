@@ -7,7 +7,7 @@
 #                               (scripts/web.sh): emscripten, Chromium, the tools
 #                               that trim the page's assets, and a deb-src entry so
 #                               that apt-get source can fetch the libraries' sources
-#   scripts/deps.sh --package   and what the release package needs (tools/package.sh):
+#   scripts/deps.sh --package   and what the release package needs (scripts/package.sh):
 #                               the tools that trim its assets, and the deb-src entry
 #   scripts/deps.sh --fuzz      and what the fuzz build needs (scripts/fuzz.sh): the
 #                               deb-src entry for the decoders' sources
@@ -24,6 +24,9 @@ packages=(
   libcpp-httplib-dev libssl-dev
   fonts-dejavu-core fonts-wqy-microhei  # for tools/make_sprites; the game ships its fonts in assets/
   xvfb xauth
+  help2man                          # the man page, made from --help
+  appstream desktop-file-utils      # the suite validates the installed metainfo and desktop entry
+  clang-format                      # the suite checks the sources' format
   python3-matplotlib  # tools/balance and tools/report draw their plots with it
 )
 
@@ -35,14 +38,16 @@ case "${1:-}" in
   --web) web=true ;;
   --package) package=true ;;
   --fuzz) fuzz=true ;;
+  -h | --help) echo "usage: scripts/deps.sh [--web | --package | --fuzz]" >&2; exit 0 ;;
   *) echo "usage: scripts/deps.sh [--web | --package | --fuzz]" >&2; exit 2 ;;
 esac
 
 if $web; then
   # emscripten links through node with Debian's acorn module; tcl makes SQLite's
   # amalgamation; fonttools subsets the fonts; vorbis-tools encodes the sounds;
-  # ninja builds the page.
-  packages+=(emscripten node-acorn chromium tcl fonttools vorbis-tools ninja-build)
+  # zopfli recompresses the sprites; brotli compresses the page's files for the
+  # server; ninja builds the page.
+  packages+=(emscripten node-acorn chromium tcl fonttools vorbis-tools zopfli brotli ninja-build)
   # The browser test drives Chromium from node with playwright-core (npm). The
   # machine's node may come from elsewhere with its own npm; Debian's otherwise.
   command -v npm >/dev/null 2>&1 || packages+=(npm)

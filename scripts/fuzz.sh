@@ -13,6 +13,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() { echo "usage: scripts/fuzz.sh [SECONDS]   (FUZZ_JOBS=N at a time, FUZZ_RUNS=N executions instead of a time)" >&2; }
+case "${1:-}" in -h | --help) usage; exit 0 ;; esac
+if [ $# -gt 1 ] || ! [[ ${1:-60} =~ ^[1-9][0-9]*$ ]]; then usage; exit 2; fi
 seconds=${1:-60}
 jobs=${FUZZ_JOBS:-4}
 build=build/fuzz

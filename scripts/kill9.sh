@@ -15,6 +15,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() { echo "usage: scripts/kill9.sh [N]   (N kills, default 200; SLABWAY_BINARY=path overrides the game)" >&2; }
+case "${1:-}" in -h | --help) usage; exit 0 ;; esac
+if [ $# -gt 1 ] || ! [[ ${1:-200} =~ ^[1-9][0-9]*$ ]]; then usage; exit 2; fi
 kills=${1:-200}
 binary=${SLABWAY_BINARY:-build/release/slabway}
 per_folder=4

@@ -11,6 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() { echo "usage: scripts/soak.sh [N]   (N runs, 1 to 1000, default 1000; SLABWAY_BINARY=path overrides the game)" >&2; }
+case "${1:-}" in -h | --help) usage; exit 0 ;; esac
+if [ $# -gt 1 ] || ! [[ ${1:-1000} =~ ^[1-9][0-9]*$ ]] || [ "${1:-1000}" -gt 1000 ]; then usage; exit 2; fi
 runs=${1:-1000}
 binary=${SLABWAY_BINARY:-build/release/slabway}
 [ -x "$binary" ] || { echo "soak: $binary is not built" >&2; exit 2; }

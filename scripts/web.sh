@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly + WebGL2) into build/web/ and
 # prints what a player downloads. Then, in headless Chromium:
-#   scripts/web.sh --test    the web suite (tests/web): the font cutter and the page in the browser
+#   scripts/web.sh --test    the web suite (tests/web): the font cutter, the game in the page, the page as a web app
 #   scripts/web.sh --bench   the page's first frame and frame rate (bench/web_page_bench.mjs)
 #
 # The libraries the engine builds on (SDL2, Bullet, SQLite, FreeType, Ogg and
@@ -15,8 +15,10 @@ root=$PWD
 then=${1:-}
 case "$then" in
   "" | --test | --bench) ;;
+  -h | --help) echo "usage: scripts/web.sh [--test | --bench]" >&2; exit 0 ;;
   *) echo "usage: scripts/web.sh [--test | --bench]" >&2; exit 2 ;;
 esac
+[ $# -le 1 ] || { echo "usage: scripts/web.sh [--test | --bench]" >&2; exit 2; }
 
 ./scripts/deps.sh --web
 
@@ -53,11 +55,8 @@ build_sqlite() {  # the amalgamation (made with tclsh), single-threaded
   cp "$3/sqlite3.h" "$2/include/"
 }
 
-build_freetype() {  # the font engine alone: no zlib, bzip2, PNG, HarfBuzz or Brotli
-  emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
-    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  cmake --build "$3" -j "$jobs"
-  cmake --install "$3"
+build_freetype() {  # the font engine with the modules the game's fonts need (lean_freetype)
+  lean_freetype "$@" emcc emar -O2
 }
 
 build_ogg() {  # two files; its CMake cannot size types under emscripten, so the type header is filled in here
@@ -81,7 +80,7 @@ build_vorbis() {  # against the libogg built above
 library libsdl2 2.26.5 build_sdl2
 library bullet 3.24 build_bullet bullet_libraries
 library sqlite3 3.40.1 build_sqlite
-library freetype 2.12.1 build_freetype
+library freetype 2.12.1 build_freetype lean_freetype
 library libogg 1.3.5 build_ogg
 library libvorbis 1.3.7 build_vorbis
 
@@ -97,7 +96,7 @@ for f in slabway.html slabway.js slabway.wasm slabway.data; do
   total=$((total + size))
   printf 'web: %-13s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$root/build/web/$f")" "$size"
 done
-awk -v t="$total" 'BEGIN { printf "web: download %.2f MB gzipped (target <= 3 MB)\n", t / 1e6 }'
+awk -v t="$total" 'BEGIN { printf "web: download %.2f MB gzipped (target <= 1.5 MB)\n", t / 1e6 }'
 
 [ -n "$then" ] || exit 0
 
@@ -120,4 +119,5 @@ mkdir -p "$root/build/web/test-output"
 status=0
 /usr/bin/python3 "$root/tests/web/subset_fonts_test.py" || status=1
 node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web/test-output" || status=1
+node "$root/tests/web/web_app_test.mjs" "$root/build/web" || status=1
 exit $status

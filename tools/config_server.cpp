@@ -27,9 +27,9 @@
 
 namespace {
 
-int Usage() {
+int Usage(int code = 2) {
   std::fputs("usage: config_server [--host H] [--port P] [--delay SECONDS] [--events FILE] KEY=FILE ...\n", stderr);
-  return 2;
+  return code;
 }
 
 }  // namespace
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Usage(0);
     if ((arg == "--host" || arg == "--port" || arg == "--delay" || arg == "--events") && i + 1 < argc) {
       const std::string value = argv[++i];
       if (arg == "--host") host = value;

@@ -13,14 +13,19 @@ cd "$(dirname "$0")/.."
 launches=50
 probability=""
 build=build/release
+usage() { echo "usage: tools/interstitial_rate.sh [--launches N] [--probability P] [--build DIR]" >&2; }
 while [ $# -gt 0 ]; do
   case $1 in
+    -h | --help) usage; exit 0 ;;
+    --launches | --probability | --build) [ $# -ge 2 ] || { usage; exit 2; } ;;&
     --launches) launches=$2; shift 2 ;;
     --probability) probability=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--launches N] [--probability P] [--build DIR]" >&2; exit 2 ;;
+    *) usage; exit 2 ;;
   esac
 done
+[[ $launches =~ ^[1-9][0-9]*$ ]] || { usage; exit 2; }
+[ -z "$probability" ] || [[ $probability =~ ^(0(\.[0-9]+)?|1(\.0+)?)$ ]] || { usage; exit 2; }
 for program in "$build/slabway" "$build/tools/config_server"; do
   [ -x "$program" ] || { echo "$0: no $program; build first (cmake --build $build)" >&2; exit 2; }
 done

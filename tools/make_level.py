@@ -273,5 +273,14 @@ def end_scene():
     return {"name": "EndScene", "children": children}
 
 
+USAGE = "usage: tools/make_level.py [PREFABS DIR]   (default assets/Prefabs; run from the repository root)"
+
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "assets/Prefabs")
+    args = sys.argv[1:]
+    if args in (["-h"], ["--help"]):
+        print(USAGE)
+        sys.exit(0)
+    if len(args) > 1 or (args and args[0].startswith("-")):
+        print(USAGE, file=sys.stderr)
+        sys.exit(2)
+    main(args[0] if args else "assets/Prefabs")

@@ -408,6 +408,143 @@ Buffer BricksCast() {
   return FinishOneShot(out);
 }
 
+// Button tap: a small wooden tick with a soft pitched knock under it, short enough for quick menu taps.
+Buffer Tap() {
+  Buffer out = Silence(0.09);
+  Rng rng(71);
+  Play(out,
+       NoiseBurst{.start = 0.0,
+                  .length = 0.03,
+                  .cutoff = Constant(3200.0),
+                  .q = 2.0,
+                  .envelope = {.attack = 0.0005, .decay = 0.004, .release = 0.01},
+                  .gain = 1.2},
+       rng);
+  Play(out, Note{.start = 0.0,
+                 .length = 0.08,
+                 .frequency = Glide(1250.0, 900.0, 0.03),
+                 .partials = {{1.0, 1.0}, {2.7, 0.3, 3.0}},
+                 .envelope = {.attack = 0.001, .decay = 0.018, .release = 0.02},
+                 .gain = 0.6});
+  return FinishOneShot(out);
+}
+
+// A floating number popping up: a round bubble "pip" that bends upwards.
+Buffer NumberPop() {
+  Buffer out = Silence(0.14);
+  Play(out, Note{.start = 0.0,
+                 .length = 0.13,
+                 .frequency = Glide(700.0, 1400.0, 0.06),
+                 .partials = SoftPartials(),
+                 .envelope = {.attack = 0.003, .decay = 0.04, .release = 0.04},
+                 .gain = 0.8});
+  return FinishOneShot(out);
+}
+
+// The car leaving the bridge: a whoosh of air that rises with the take-off and thins out as it flies.
+Buffer JumpWhoosh() {
+  Buffer out = Silence(0.7);
+  Rng rng(73);
+  Play(out,
+       NoiseBurst{
+           .start = 0.0,
+           .length = 0.68,
+           .cutoff = [](double t) { return 500.0 + 2400.0 * std::sin(std::numbers::pi * std::min(t / 0.5, 1.0)); },
+           .q = 1.1,
+           .envelope = {.attack = 0.12, .decay = 0.0, .release = 0.45},
+           .gain = 1.3},
+       rng);
+  Play(out, Note{.start = 0.0,
+                 .length = 0.35,
+                 .frequency = Glide(220.0, 520.0, 0.3),
+                 .partials = SoftPartials(),
+                 .envelope = {.attack = 0.02, .decay = 0.12, .release = 0.1},
+                 .gain = 0.25});
+  return FinishOneShot(out);
+}
+
+// The tenth tile: a quick run of bells up two octaves into a bright held chord, the slot machine paying out.
+Buffer Jackpot() {
+  constexpr double kLength = 1.4;
+  Buffer out = Silence(kLength);
+  const int run[] = {72, 76, 79, 84, 88, 91, 96};  // C major, C5 to C7
+  for (int i = 0; i < 7; ++i) {
+    const double start = 0.045 * i;
+    Play(out, Note{.start = start,
+                   .length = 0.3,
+                   .frequency = Constant(MidiToHz(run[i])),
+                   .partials = BellPartials(),
+                   .envelope = {.attack = 0.002, .decay = 0.08, .release = 0.06},
+                   .gain = 0.22});
+  }
+  for (int note : {84, 88, 91, 96}) {
+    Play(out, Note{.start = 0.32,
+                   .length = kLength - 0.32,
+                   .frequency = Constant(MidiToHz(note)),
+                   .partials = BellPartials(),
+                   .envelope = {.attack = 0.003, .decay = 0.35, .release = 0.3},
+                   .gain = 0.2,
+                   .vibratoDepth = 0.004,
+                   .vibratoRate = 7.0,
+                   .vibratoDelay = 0.1});
+  }
+  return FinishOneShot(out);
+}
+
+// One step of coins counting up: a tiny bright coin tick; it repeats quickly, so it is short and soft.
+Buffer CoinTick() {
+  Buffer out = Silence(0.08);
+  Play(out, Note{.start = 0.0,
+                 .length = 0.075,
+                 .frequency = Constant(MidiToHz(100)),
+                 .partials = BellPartials(),
+                 .envelope = {.attack = 0.001, .decay = 0.02, .release = 0.02},
+                 .gain = 0.8});
+  return FinishOneShot(out);
+}
+
+// Coins flying into the purse: a shower of small coin clinks that lands on one bright ring.
+Buffer CoinsIn() {
+  constexpr double kLength = 0.8;
+  Buffer out = Silence(kLength);
+  Rng rng(79);
+  double t = 0.0;
+  for (int i = 0; i < 9; ++i) {
+    Play(out, Note{.start = t,
+                   .length = 0.12,
+                   .frequency = Constant(MidiToHz(93 + static_cast<int>(rng.Range(0.0, 8.0)))),
+                   .partials = BellPartials(),
+                   .envelope = {.attack = 0.001, .decay = 0.03, .release = 0.03},
+                   .gain = 0.25 + 0.03 * i});
+    t += rng.Range(0.025, 0.05);
+  }
+  Play(out, Note{.start = t,
+                 .length = kLength - t,
+                 .frequency = Constant(MidiToHz(96)),
+                 .partials = BellPartials(),
+                 .envelope = {.attack = 0.002, .decay = 0.15, .release = 0.12},
+                 .gain = 0.5});
+  return FinishOneShot(out);
+}
+
+// The continue offer: a hopeful question, two soft notes up a fourth with a little shimmer on the second.
+Buffer ContinueOffer() {
+  Buffer out = Silence(0.6);
+  const std::tuple<double, int, double> steps[] = {{0.0, 72, 0.2}, {0.14, 77, 0.46}};  // C5, then F5
+  for (auto [start, note, length] : steps) {
+    const double f = MidiToHz(note);
+    Play(out, Note{.start = start,
+                   .length = length,
+                   .frequency = Glide(f * 0.98, f, 0.03),
+                   .partials = SoftPartials(),
+                   .envelope = {.attack = 0.006, .decay = 0.18, .release = 0.08},
+                   .gain = 0.8,
+                   .vibratoDepth = 0.006,
+                   .vibratoDelay = 0.1});
+  }
+  return FinishOneShot(out);
+}
+
 // Brassy: many harmonics falling off gently.
 std::vector<Partial> BrassPartials() {
   std::vector<Partial> partials;
@@ -452,31 +589,32 @@ Buffer Fanfare() {
   return FinishOneShot(out);
 }
 
-// Background tune: eight bars of I-V-vi-IV / I-V-IV-V in F major at 120 beats a minute, exactly 16 s. Every part is
-// mixed into the buffer modulo its length, so tails of the last bar ring on into the first: the loop has no seam.
+// The tunes' eight bars: I-V-vi-IV / I-V-IV-V in F major, at 120 beats a minute (exactly 16 s).
+constexpr double kBeat = 0.5;
+constexpr int kBars = 8;
+struct Chord {
+  int root;      // MIDI note of the bass
+  int tones[3];  // the triad, around middle C
+};
+constexpr Chord kChords[kBars] = {
+    {41, {65, 69, 72}},  // F
+    {36, {64, 67, 72}},  // C
+    {38, {62, 65, 69}},  // Dm
+    {34, {62, 65, 70}},  // Bb
+    {41, {65, 69, 72}},  // F
+    {36, {64, 67, 72}},  // C
+    {34, {62, 65, 70}},  // Bb
+    {36, {64, 67, 72}},  // C
+};
+
+// Background tune of the menus: the eight bars with a melody over them. Every part is mixed into the buffer modulo its
+// length, so tails of the last bar ring on into the first: the loop has no seam.
 Buffer Background() {
-  constexpr double kBeat = 0.5;
-  constexpr int kBars = 8;
   Buffer out = Silence(kBars * 4 * kBeat);
   Rng rng(67);
 
-  struct Chord {
-    int root;      // MIDI note of the bass
-    int tones[3];  // the triad, around middle C
-  };
-  const Chord chords[kBars] = {
-      {41, {65, 69, 72}},  // F
-      {36, {64, 67, 72}},  // C
-      {38, {62, 65, 69}},  // Dm
-      {34, {62, 65, 70}},  // Bb
-      {41, {65, 69, 72}},  // F
-      {36, {64, 67, 72}},  // C
-      {34, {62, 65, 70}},  // Bb
-      {36, {64, 67, 72}},  // C
-  };
-
   for (int bar = 0; bar < kBars; ++bar) {
-    const Chord& chord = chords[bar];
+    const Chord& chord = kChords[bar];
     const double barStart = bar * 4 * kBeat;
 
     for (int tone : chord.tones) {
@@ -554,6 +692,67 @@ Buffer Background() {
   return out;
 }
 
+// Background tune of the runs: the same eight bars, livelier and without the melody (the run's effects are its tune):
+// a soft kick on every beat, a clap on two and four, eighth-note hats, a pumping bass and a sixteenth-note pluck.
+// Same key and tempo as the menus' tune, so the cross-fade between them stays in tune. Seamless like it.
+Buffer RunBackground() {
+  Buffer out = Silence(kBars * 4 * kBeat);
+  Rng rng(83);
+  for (int bar = 0; bar < kBars; ++bar) {
+    const Chord& chord = kChords[bar];
+    const double barStart = bar * 4 * kBeat;
+    for (int beat = 0; beat < 4; ++beat) {
+      const double at = barStart + beat * kBeat;
+      Play(out,
+           Note{.start = at,
+                .length = 0.22,
+                .frequency = Glide(130.0, 48.0, 0.08),
+                .envelope = {.attack = 0.002, .decay = 0.07, .release = 0.05},
+                .gain = 0.3},
+           true);
+      if (beat % 2 == 1)
+        Play(out,
+             NoiseBurst{.start = at,
+                        .length = 0.16,
+                        .cutoff = Constant(1800.0),
+                        .q = 0.9,
+                        .envelope = {.attack = 0.002, .decay = 0.04, .release = 0.05},
+                        .gain = 0.4},
+             rng, true);
+      for (int half = 0; half < 2; ++half)
+        Play(out,
+             NoiseBurst{.start = at + half * kBeat / 2,
+                        .length = 0.05,
+                        .filter = Biquad::Kind::Highpass,
+                        .cutoff = Constant(7000.0),
+                        .envelope = {.attack = 0.002, .decay = 0.012, .release = 0.02},
+                        .gain = half == 1 ? 0.12 : 0.07},
+             rng, true);
+    }
+    for (int eighth = 0; eighth < 8; ++eighth)
+      Play(out,
+           Note{.start = barStart + eighth * kBeat / 2,
+                .length = 0.22,
+                .frequency = Constant(MidiToHz(chord.root + (eighth % 2 == 1 ? 12 : 0))),
+                .partials = {{1.0, 1.0}, {2.0, 0.35, 1.5}, {3.0, 0.1, 2.0}},
+                .envelope = {.attack = 0.006, .decay = 0.12, .release = 0.06},
+                .gain = 0.22},
+           true);
+    const int ladder[4] = {chord.tones[0] + 12, chord.tones[1] + 12, chord.tones[2] + 12, chord.tones[1] + 12};
+    for (int step = 0; step < 16; ++step)
+      Play(out,
+           Note{.start = barStart + step * kBeat / 4,
+                .length = 0.25,
+                .frequency = Constant(MidiToHz(ladder[step % 4])),
+                .partials = {{1.0, 1.0}, {3.0, 0.1, 3.0}},
+                .envelope = {.attack = 0.002, .decay = 0.07, .release = 0.06},
+                .gain = step % 4 == 0 ? 0.09 : 0.06},
+           true);
+  }
+  Normalise(out, -8.0);
+  return out;
+}
+
 struct SoundEntry {
   std::string name;
   Buffer (*make)();
@@ -561,27 +760,53 @@ struct SoundEntry {
   double volumeVariance;
   double pitchVariance;
   bool loop;
+  double retrigger = 0.0;  // seconds: a replay sooner than this joins the one ringing
+  int pitchClimb = 0;      // semitones a quick run of replays climbs
 };
+
+// The table's keys for a sound that repeats quickly; none for one that always restarts.
+std::string Repeats(const SoundEntry& s) {
+  if (s.retrigger <= 0.0 && s.pitchClimb == 0) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, ", \"retrigger\": %.2f, \"pitchClimb\": %d", s.retrigger, s.pitchClimb);
+  return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <assets dir>\n", argv[0]);
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  if (help || argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: make_sounds <assets dir>\n");
+    if (help) return 0;
     return 2;
   }
   const std::filesystem::path assets = argv[1];
   std::filesystem::create_directories(assets / "Sounds");
   std::filesystem::create_directories(assets / "Data");
 
-  // Volumes even out the loudest moment of each clip (about -15 dB after the volume), except the slab thump, which
-  // repeats quickly and sits lower, and the tune, which stays well under everything. The tunes keep their pitch exact:
-  // a spread would put them out of key.
+  // Volumes even out the loudness of the effects (the loudest 100 ms of each, -18 dBFS after the volume; the sounds
+  // that repeat quickly, taps, slabs, numbers and the counting tick, sit 3 dB lower) and keep the tune (its whole-loop
+  // level) 10 dB under them, with room for the busiest moment's sounds all at once under -1 dBFS. The tune keeps
+  // its pitch exact: a spread would put it out of key. The slab climbs a semitone a slab, heard at most 12 times a
+  // second however fast the bridge is laid.
   const SoundEntry sounds[] = {
-      {"购买", Purchase, 0.8, 0.1, 0.06, false},  {"True", Positive, 0.65, 0.1, 0.1, false},
-      {"False", Negative, 0.5, 0.1, 0.08, false}, {"铺设", Lay, 0.45, 0.2, 0.15, false},
-      {"落水", Splash, 0.9, 0.1, 0.1, false},     {"BricksCast", BricksCast, 0.9, 0.1, 0.1, false},
-      {"通关", Fanfare, 0.8, 0.0, 0.0, false},    {"BG", Background, 0.35, 0.0, 0.0, true},
+      {"购买", Purchase, 0.59, 0.1, 0.06, false},
+      {"True", Positive, 0.48, 0.1, 0.1, false},
+      {"False", Negative, 0.36, 0.1, 0.08, false},
+      {"铺设", Lay, 0.46, 0.2, 0.15, false, 0.08, 12},
+      {"落水", Splash, 0.64, 0.1, 0.1, false},
+      {"BricksCast", BricksCast, 0.64, 0.1, 0.1, false},
+      {"通关", Fanfare, 0.53, 0.0, 0.0, false},
+      {"BG", Background, 0.41, 0.0, 0.0, true},
+      {"BGRun", RunBackground, 0.64, 0.0, 0.0, true},
+      {"Tap", Tap, 0.77, 0.1, 0.08, false},
+      {"Number", NumberPop, 0.42, 0.1, 0.1, false, 0.06, 7},
+      {"Jump", JumpWhoosh, 0.62, 0.1, 0.08, false},
+      {"Jackpot", Jackpot, 0.76, 0.0, 0.0, false},
+      {"CoinTick", CoinTick, 0.83, 0.1, 0.05, false, 0.05, 12},
+      {"CoinsIn", CoinsIn, 0.63, 0.1, 0.05, false},
+      {"Continue", ContinueOffer, 0.44, 0.05, 0.0, false},
   };
 
   std::string json = "{\n  \"sounds\": [\n";
@@ -594,12 +819,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s: %.2f s\n", path.c_str(), static_cast<double>(buffer.size()) / kRate);
-    char line[256];
+    char line[384];
     std::snprintf(line, sizeof line,
                   "    {\"name\": \"%s\", \"clip\": \"Sounds/%s\", \"volume\": %.2f, \"volumeVariance\": %.2f, "
-                  "\"pitch\": 1.0, \"pitchVariance\": %.2f, \"loop\": %s}%s\n",
+                  "\"pitch\": 1.0, \"pitchVariance\": %.2f, \"loop\": %s%s}%s\n",
                   s.name.c_str(), s.name.c_str(), s.volume, s.volumeVariance, s.pitchVariance,
-                  s.loop ? "true" : "false", i + 1 < std::size(sounds) ? "," : "");
+                  s.loop ? "true" : "false", Repeats(s).c_str(), i + 1 < std::size(sounds) ? "," : "");
     json += line;
   }
   json += "  ]\n}\n";

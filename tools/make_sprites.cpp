@@ -939,8 +939,10 @@ Canvas Preview(const std::vector<Sprite>& sprites, const Font& font) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
-    std::fprintf(stderr, "usage: %s <assets dir> [--preview FILE]\n", argv[0]);
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  if (help || (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: make_sprites <assets dir> [--preview FILE]\n");
+    if (help) return 0;
     return 2;
   }
   const Font font(kFontPath);

@@ -20,10 +20,10 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/host/GameSession.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {
@@ -120,7 +120,9 @@ class Tour {
 
 int main(int argc, char** argv) {
   std::string assets, language;
-  bool usage = argc < 2 || (argc % 2) != 0;
+  // --help asks for the usage; any other word with a dash is no folder to write into.
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  bool usage = help || argc < 2 || (argc % 2) != 0 || argv[1][0] == '-';
   for (int i = 2; !usage && i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--assets")
@@ -131,8 +133,8 @@ int main(int argc, char** argv) {
       usage = true;
   }
   if (usage) {
-    std::fprintf(stderr, "usage: %s <out dir> [--assets DIR] [--lang en|zh]\n", argv[0]);
-    return 2;
+    std::fprintf(stderr, "usage: screen_tour <out dir> [--assets DIR] [--lang en|zh]\n");
+    return help ? 0 : 2;
   }
   const std::filesystem::path out = argv[1];
   std::filesystem::create_directories(out);

@@ -18,11 +18,11 @@
 #include "engine/render/PngFile.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/host/GamePause.h"
 #include "game/host/GameSession.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 
 namespace {
 
@@ -92,9 +92,11 @@ void Click(const char* screen, const char* button) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--assets")) {
+  // --help asks for the usage; any other word with a dash is no folder to write into.
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  if (help || (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--assets")) || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: screenshots OUTDIR [--assets DIR]\n");
-    return 2;
+    return help ? 0 : 2;
   }
   engine::Log::SetEchoToStderr(false);
   const std::filesystem::path out = argv[1];

@@ -33,11 +33,11 @@
 #include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/TextLabel.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/host/GameSession.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {
@@ -171,8 +171,8 @@ class Check {
         const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
         if (d > step) step = d, where = y;
       }
-    std::printf("horizon step: %d (largest colour step between adjacent rows, row %d; horizon at row %d of %d)\n",
-                step, where, horizon, image.height);
+    std::printf("horizon step: %d (largest colour step between adjacent rows, row %d; horizon at row %d of %d)\n", step,
+                where, horizon, image.height);
     return step <= 4;
   }
 
@@ -236,10 +236,11 @@ class Check {
         }
       most = next;
       const double ratio = most ? Contrast(digit, boardColour) : 1.0;
-      std::printf("gate at z %.0f (%.1f s ahead), label \"%s\": board (%d,%d,%d), digits (%d,%d,%d), contrast %.2f:1, "
-                  "digits %d px tall\n",
-                  p.z, (p.z - Car().GetTransform().Position().z) / Car().Speed, Label(*gate).c_str(), boardColour.r,
-                  boardColour.g, boardColour.b, digit.r, digit.g, digit.b, ratio, top < 0 ? 0 : bottom - top + 1);
+      std::printf(
+          "gate at z %.0f (%.1f s ahead), label \"%s\": board (%d,%d,%d), digits (%d,%d,%d), contrast %.2f:1, "
+          "digits %d px tall\n",
+          p.z, (p.z - Car().GetTransform().Position().z) / Car().Speed, Label(*gate).c_str(), boardColour.r,
+          boardColour.g, boardColour.b, digit.r, digit.g, digit.b, ratio, top < 0 ? 0 : bottom - top + 1);
       pass = pass && ratio >= 4.5;
       ++measured;
     }

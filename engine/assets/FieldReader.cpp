@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace engine {
@@ -123,7 +123,8 @@ void FieldReader::Read(std::string_view key, glm::vec4& out) {
   for (const json& channel : *v)
     if (!(channel.get<double>() >= 0.0 && channel.get<double>() <= 1.0))
       Invalid(key, channel.dump() + " is out of range (a colour's channels are 0 to 1)");
-  out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
+  out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(),
+         v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
 }
 
 void FieldReader::Read(std::string_view key, glm::quat& out) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -30,7 +32,7 @@ struct Caches {
   // is read and reported once however often it is asked for.
   std::map<std::string, std::string, std::less<>> brokenTemplates;
   std::set<std::string, std::less<>> reported;  // the broken files that had their line
-  std::vector<std::string> loading;  // templates being parsed, to catch a template that includes itself
+  std::vector<std::string> loading;             // templates being parsed, to catch a template that includes itself
 };
 
 Caches& State() {
@@ -39,10 +41,15 @@ Caches& State() {
 }
 
 // The assets' own line for a broken file (see Resources::ReportBroken).
-void Report(const std::string& message, std::string use = {}) { Resources::ReportBroken("assets", message, std::move(use)); }
+void Report(const std::string& message, std::string use = {}) {
+  Resources::ReportBroken("assets", message, std::move(use));
+}
 
 // The largest sprite the game decodes: 4096 x 4096 RGBA is 64 MiB.
 constexpr long long kMostPixels = 4096LL * 4096LL;
+// Where `cmake --install` puts the assets, relative to the bin folder it puts the game in
+// (GNUInstallDirs' DATADIR/slabway/assets from BINDIR), so that a moved install finds them too.
+constexpr const char* kInstalledAssets = SLABWAY_INSTALLED_ASSETS;
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 std::optional<std::string> ReadFile(const fs::path& file) {
@@ -72,9 +79,10 @@ const fs::path& Resources::Root() { return State().root; }
 
 fs::path Resources::FindAssetsFrom(const fs::path& folder) {
   std::error_code ec;
+  if (const fs::path installed = folder / kInstalledAssets; fs::is_regular_file(installed / kMarker, ec))
+    return installed;
   for (fs::path dir = folder; !dir.empty(); dir = dir.parent_path()) {
-    for (const fs::path& candidate : {dir / "assets", dir / "share" / "slabway" / "assets"})
-      if (fs::is_regular_file(candidate / kMarker, ec)) return candidate;
+    if (fs::is_regular_file(dir / "assets" / kMarker, ec)) return dir / "assets";
     if (dir == dir.parent_path()) break;
   }
   return {};
@@ -155,7 +163,9 @@ std::optional<std::string> Resources::ReadBytes(std::string_view path, std::stri
   auto bytes = ReadFileBytes(*file, why);
   if (!bytes)
     Report(std::string(path) + std::string(extension) + ": " +
-                 (why == "not found" ? "not found in " + State().root.string() : why));
+           (why == "not found" ? "not found in " + State().root.string() : why));
+  else
+    Log::Debug("assets: read " + file->string() + " (" + std::to_string(bytes->size()) + " bytes)");
   return bytes;
 }
 
@@ -171,6 +181,7 @@ const Template& Resources::RequireTemplate(std::string_view path) {
   std::string why;
   auto text = ReadFileBytes(*file, why);
   if (!text) throw AssetError(name + (why == "not found" ? ": template not found in " + s.root.string() : ": " + why));
+  Log::Debug("assets: read " + file->string() + " (" + std::to_string(text->size()) + " bytes)");
   s.loading.emplace_back(path);
   try {
     auto t = TemplateFromText(*text, name);
@@ -257,10 +268,54 @@ std::pair<int, int> CheckedPngSize(std::string_view bytes) {
   return {w, h};
 }
 
+std::uint32_t BigEndian32(std::string_view bytes, size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The chunks of a PNG whose header has passed CheckedPngSize, walked before the decoder sees
+// them: stb sizes its buffer for the compressed data by the chunk lengths the file claims (a
+// 100-byte file can ask for 2 GiB), so every chunk has to lie inside the file, the file has to end
+// with IEND, and the compressed data has to be long enough for the pixels the header promises
+// (deflate makes at most 1032 bytes of one).
+void CheckPngChunks(std::string_view bytes, int width, int height) {
+  auto refuse = [](const std::string& why) { throw AssetError("not a decodable PNG (" + why + ")"); };
+  constexpr size_t kChunkOverhead = 12;  // length, type, CRC
+  unsigned long long compressed = 0;
+  int bitDepth = 0, colourType = -1;
+  bool ended = false;
+  size_t header = sizeof kPngSignature;  // where IHDR must be: after Apple's CgBI chunk, when there is one
+  for (size_t at = sizeof kPngSignature; !ended;) {
+    if (bytes.size() - at < kChunkOverhead) refuse("no IEND chunk");
+    const std::uint32_t length = BigEndian32(bytes, at);
+    const std::string type(bytes.substr(at + 4, 4));
+    if (length > bytes.size() - at - kChunkOverhead)
+      refuse("chunk " + type + " of " + std::to_string(length) + " bytes runs past the end of the file");
+    if (at == sizeof kPngSignature && type == "CgBI") header = at + kChunkOverhead + length;
+    if (at == header) {
+      if (type != "IHDR" || length != 13) refuse("the first chunk is not a header");
+      bitDepth = static_cast<unsigned char>(bytes[at + 8 + 8]);
+      colourType = static_cast<unsigned char>(bytes[at + 8 + 9]);
+    }
+    if (type == "IDAT") compressed += length;
+    ended = type == "IEND";
+    at += kChunkOverhead + length;
+  }
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const unsigned long long pixelBytes =
+      static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * channels * bitDepth / 8;
+  constexpr unsigned long long kMostDeflateRatio = 1032;
+  if (compressed * kMostDeflateRatio + 1024 < pixelBytes)
+    refuse(std::to_string(compressed) + " bytes of image data cannot hold " + std::to_string(width) + "x" +
+           std::to_string(height) + " pixels");
+}
+
 }  // namespace
 
 ImageData DecodePng(std::string_view bytes) {
-  CheckedPngSize(bytes);
+  const auto [width, height] = CheckedPngSize(bytes);
+  CheckPngChunks(bytes, width, height);
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
   int w = 0, h = 0, channels = 0;

@@ -24,11 +24,13 @@ class Resources {
   static const std::filesystem::path& Root();
   /// The game's own assets folder, found from where the running program is:
   /// FindAssetsFrom its folder (a build folder links the source tree's
-  /// `assets/`; an installed copy has `share/slabway/assets` beside `bin/`).
-  /// "assets" in the working folder when there is none.
+  /// `assets/`; an installed copy has its assets where the install put them,
+  /// a path from its bin folder compiled in). "assets" in the working folder
+  /// when there is none.
   static std::filesystem::path DefaultRoot();
-  /// The first of `folder` and its parents that holds an assets folder, as
-  /// `assets/` or `share/slabway/assets/` (one with kMarker in it); empty if none does.
+  /// The installed assets beside `folder` (as `cmake --install` lays them out
+  /// from a bin folder), else the first of `folder` and its parents that holds
+  /// an `assets/` (each with kMarker in it); empty if none does.
   static std::filesystem::path FindAssetsFrom(const std::filesystem::path& folder);
   /// The file every assets folder of the game has.
   static constexpr const char* kMarker = "Fonts/DejaVuSans.ttf";

@@ -3,6 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/audio/detail/OpenAlVoice.h"
@@ -27,6 +32,12 @@ Output& State() {
   static Output* output = new Output;
   return *output;
 }
+
+#ifndef __EMSCRIPTEN__
+// ALC_SOFT_device_clock (OpenAL Soft 1.19 on), declared here: not every OpenAL ships alext.h.
+constexpr ALCenum kDeviceClock = 0x1600;
+using GetInteger64 = void (*)(ALCdevice*, ALCenum, ALCsizei, std::int64_t*);
+#endif
 
 void ApplyHeard(const Output& o) {
   if (o.context) alListenerf(AL_GAIN, o.heard ? 1.0f : 0.0f);
@@ -106,6 +117,41 @@ void AudioDevice::SetHeard(bool heard) {
   Output& o = State();
   o.heard = heard;
   ApplyHeard(o);
+}
+
+bool AudioDevice::Unlocked() {
+#ifdef __EMSCRIPTEN__
+  // The page's OpenAL plays through a Web Audio context, suspended until a gesture resumes it.
+  return EM_ASM_INT({
+           const context = typeof AL != 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx;
+           return !context || context.state == 'running' ? 1 : 0;
+         }) != 0;
+#else
+  return true;
+#endif
+}
+
+void AudioDevice::Unlock() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({
+    const context = typeof AL != 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx;
+    if (context && context.state == 'suspended') context.resume();
+  });
+#endif
+}
+
+double AudioDevice::PlayedSeconds() {
+#ifdef __EMSCRIPTEN__
+  return 0.0;  // the browser's OpenAL has no extension functions to look up
+#else
+  const Output& o = State();
+  if (!o.device || !alcIsExtensionPresent(o.device, "ALC_SOFT_device_clock")) return 0.0;
+  auto getInteger64 = reinterpret_cast<GetInteger64>(alcGetProcAddress(o.device, "alcGetInteger64vSOFT"));
+  if (!getInteger64) return 0.0;
+  std::int64_t nanoseconds = 0;
+  getInteger64(o.device, kDeviceClock, 1, &nanoseconds);
+  return static_cast<double>(nanoseconds) / 1e9;
+#endif
 }
 
 }  // namespace engine

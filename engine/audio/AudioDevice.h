@@ -31,6 +31,15 @@ class AudioDevice {
   static std::uint32_t Generation();
   /// Set by the AudioListener components: while none is active nothing is heard.
   static void SetHeard(bool heard);
+  /// Seconds of sound the device has sent out since it opened (its own clock, which runs on
+  /// while the game is slow or paused); 0 while silent or when the device cannot tell.
+  static double PlayedSeconds();
+  /// False while the output waits for the player's first tap (a web page's sound starts
+  /// locked): what starts then would all come out at once, late, when it unlocks. True elsewhere.
+  static bool Unlocked();
+  /// Asks a locked output to start; the page lets it only once the player has tapped or pressed
+  /// a key (call it after one). Nothing elsewhere.
+  static void Unlock();
 };
 
 }  // namespace engine

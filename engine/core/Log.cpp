@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -21,32 +22,60 @@ std::vector<LogCapture*>& Captures() {
 
 std::atomic<bool> gEcho{true};
 
+void WriteToStderr(LogLevel level, std::string_view text);
+
+// What reaches stderr, read from SLABWAY_LOG once, at the first line.
+LogLevel Threshold() {
+  static const LogLevel threshold = [] {
+    const char* value = std::getenv("SLABWAY_LOG");
+    if (const auto level = Log::ThresholdFor(value)) return *level;
+    WriteToStderr(LogLevel::Warning,
+                  std::string("SLABWAY_LOG: \"") + value + "\" is not one of warn, info and debug; logging at info");
+    return LogLevel::Info;
+  }();
+  return threshold;
+}
+
 spdlog::logger& StderrLogger() {
   // The pattern is the level and the text only: the game's lines are asserted
   // verbatim, and a timestamp would only get in the way of reading a run.
   static auto logger = [] {
     auto l = std::make_shared<spdlog::logger>("slabway", std::make_shared<spdlog::sinks::stderr_sink_mt>());
     l->set_pattern("[%l] %v");
-    l->set_level(spdlog::level::info);
+    l->set_level(spdlog::level::debug);
     return l;
   }();
   return *logger;
 }
 
+void WriteToStderr(LogLevel level, std::string_view text) {
+  auto lvl = level == LogLevel::Debug     ? spdlog::level::debug
+             : level == LogLevel::Info    ? spdlog::level::info
+             : level == LogLevel::Warning ? spdlog::level::warn
+                                          : spdlog::level::err;
+  StderrLogger().log(lvl, "{}", text);
+}
+
 }  // namespace
 
+std::optional<LogLevel> Log::ThresholdFor(const char* value) {
+  if (!value || std::string_view(value) == "info") return LogLevel::Info;
+  if (std::string_view(value) == "warn") return LogLevel::Warning;
+  if (std::string_view(value) == "debug") return LogLevel::Debug;
+  return std::nullopt;
+}
+
+void Log::Debug(std::string_view text) {
+  if (gEcho && Threshold() == LogLevel::Debug) WriteToStderr(LogLevel::Debug, text);
+}
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::SetEchoToStderr(bool echo) { gEcho = echo; }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (gEcho) {
-    auto lvl = level == LogLevel::Info      ? spdlog::level::info
-               : level == LogLevel::Warning ? spdlog::level::warn
-                                            : spdlog::level::err;
-    StderrLogger().log(lvl, "{}", text);
-  }
+  if (level == LogLevel::Debug) return Debug(text);
+  if (gEcho && level >= Threshold()) WriteToStderr(level, text);
   std::lock_guard lock(CapturesMutex());
   for (LogCapture* capture : Captures()) capture->Add(level, text);
 }

@@ -1,24 +1,35 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 /// Leveled log lines. Texts are written exactly as given (UTF-8), one per line,
 /// to stderr and to every live LogCapture. Safe to call from any thread.
+///
+/// The environment variable SLABWAY_LOG sets what reaches stderr: "warn"
+/// (warnings and errors), "info" (the default: also the game's own lines) or
+/// "debug" (also Debug lines, which say what the engine reads and where). Any
+/// other value is one warning line, and info stands. Captures receive every
+/// line from Info up whatever the level; Debug lines go to stderr alone.
 class Log {
  public:
+  static void Debug(std::string_view text);
   static void Info(std::string_view text);
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
   /// Stops the stderr copy (captures still receive lines); headless tools use it.
   static void SetEchoToStderr(bool echo);
+  /// The lowest level that reaches stderr for a value of SLABWAY_LOG (null: unset), or
+  /// nullopt for a value that is none of warn, info and debug.
+  static std::optional<LogLevel> ThresholdFor(const char* value);
 };
 
 struct LogLine {

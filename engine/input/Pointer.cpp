@@ -1,18 +1,14 @@
 #include "engine/input/Pointer.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
-struct State {
-  bool pressed = false;
-  bool held = false;
-  bool released = false;
-  glm::vec2 position{0.0f};
-};
-State state_;
+PointerState state_;
+std::optional<PointerState> replayed_;
 
 std::vector<PointerEvent>& Pending() {
   static std::vector<PointerEvent> pending = [] {
@@ -29,11 +25,20 @@ bool Pointer::Pressed() { return state_.pressed; }
 bool Pointer::Held() { return state_.held; }
 bool Pointer::Released() { return state_.released; }
 glm::vec2 Pointer::Position() { return state_.position; }
+PointerState Pointer::State() { return state_; }
+
+void Pointer::Replay(const PointerState& state) { replayed_ = state; }
 
 void Pointer::Queue(PointerEvent event) { Pending().push_back(event); }
 
 void Pointer::Step() {
   auto& pending = Pending();
+  if (replayed_) {
+    state_ = *replayed_;
+    replayed_.reset();
+    pending.clear();
+    return;
+  }
   state_.pressed = false;
   state_.released = false;
   size_t used = 0;
@@ -59,7 +64,8 @@ void Pointer::Step() {
 }
 
 void Pointer::Reset() {
-  state_ = State{};
+  state_ = PointerState{};
+  replayed_.reset();
   Pending().clear();
 }
 

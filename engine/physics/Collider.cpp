@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/detail/BulletBridge.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BulletBridge.h"
 
 namespace engine {
 

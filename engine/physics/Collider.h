@@ -41,6 +41,13 @@ class Collider : public Component {
   /// collider, or one not in a world.
   RigidBody* AttachedBody() const { return body_; }
 
+  /// The axis-aligned box the shape fills in the world, at its object's transform now.
+  struct WorldBox {
+    glm::vec3 min;
+    glm::vec3 max;
+  };
+  WorldBox WorldBounds() const;
+
   void OnEnable() override;
   void OnDisable() override;
 

@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/physics/detail/ConstraintSlot.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/ConstraintSlot.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/detail/BulletBridge.h"
-#include "engine/physics/detail/ConstraintSlot.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletBridge.h"
+#include "engine/physics/detail/ConstraintSlot.h"
 
 namespace engine {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/physics/detail/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionLayers.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletBridge.h"
 #include "engine/physics/detail/ConstraintSlot.h"
 #include "engine/physics/detail/HangingChains.h"
-#include "engine/physics/HingeJoint.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
-#include "engine/physics/RigidBody.h"
 
 namespace engine {
 
@@ -600,6 +600,17 @@ void PhysicsWorld::CollectTouchingTriggers() {
     if (!std::binary_search(previous_.begin(), previous_.end(), pair)) entries_.push_back({pair.trigger, pair.other});
   previous_.swap(touching_);
   touching_.clear();
+}
+
+bool PhysicsWorld::EnteredThisStep(const Collider& trigger, const Collider& other) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const TriggerEntry& e) { return e.trigger.Get() == &trigger && e.other.Get() == &other; });
+}
+
+Collider::WorldBox Collider::WorldBounds() const {
+  btVector3 min, max;
+  shape_->getAabb(ColliderPose(*this), min, max);
+  return {ToGlm(min), ToGlm(max)};
 }
 
 void PhysicsWorld::DeliverTriggerEntries() {

@@ -59,6 +59,10 @@ class PhysicsWorld : public SceneSystem {
   /// One step now, with its trigger entries.
   void Step();
   std::uint64_t StepCount() const { return steps_; }
+  /// While this step's trigger entries are delivered: whether `other` entered
+  /// `trigger` in this step too (delivered already or still to come), so a hook
+  /// can settle entries of one step by what they are, not by the order they come in.
+  bool EnteredThisStep(const Collider& trigger, const Collider& other) const;
 
   /// World space, units/s²; −9.81 on y to begin with.
   glm::vec3 Gravity() const;

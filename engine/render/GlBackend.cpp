@@ -43,10 +43,17 @@ GlBackend::GlBackend(Dialect dialect)
                        particle_.Uniform("uFog"), particle_.Uniform("uFogColor")};
   skyUniforms_ = {sky_.Uniform("uInverseRotationProjection"), sky_.Uniform("uZenith"), sky_.Uniform("uHorizon"),
                   sky_.Uniform("uSunDirection")};
-  waterUniforms_ = {water_.Uniform("uViewProjection"), water_.Uniform("uCameraPosition"), water_.Uniform("uFog"),
-                    water_.Uniform("uFogColor"),       water_.Uniform("uTime"),           water_.Uniform("uLightDirection"),
-                    water_.Uniform("uLightColor"),     water_.Uniform("uAmbient"),        water_.Uniform("uSkyColor"),
-                    water_.Uniform("uFoamCount"),      water_.Uniform("uFoam")};
+  waterUniforms_ = {water_.Uniform("uViewProjection"),
+                    water_.Uniform("uCameraPosition"),
+                    water_.Uniform("uFog"),
+                    water_.Uniform("uFogColor"),
+                    water_.Uniform("uTime"),
+                    water_.Uniform("uLightDirection"),
+                    water_.Uniform("uLightColor"),
+                    water_.Uniform("uAmbient"),
+                    water_.Uniform("uSkyColor"),
+                    water_.Uniform("uFoamCount"),
+                    water_.Uniform("uFoam")};
   shadowUniforms_ = {shadow_.Uniform("uViewProjection"), shadow_.Uniform("uCameraPosition"), shadow_.Uniform("uFog"),
                      shadow_.Uniform("uFogColor")};
 
@@ -288,8 +295,8 @@ void GlBackend::UseWater(const RenderFrame& frame, const glm::mat4& viewProjecti
 
 void GlBackend::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProjection) {
   if (frame.shadows.empty()) return;
-  UploadVertices(shadowBuffer_, shadowCapacity_, frame.shadows.data(), frame.shadows.size() * sizeof(MeshInstance),
-                 0, GL_STREAM_DRAW);
+  UploadVertices(shadowBuffer_, shadowCapacity_, frame.shadows.data(), frame.shadows.size() * sizeof(MeshInstance), 0,
+                 GL_STREAM_DRAW);
   shadow_.Use();
   glUniformMatrix4fv(shadowUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(shadowUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));

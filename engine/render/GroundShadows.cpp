@@ -7,10 +7,10 @@ namespace engine {
 
 namespace {
 
-constexpr float kShadowLift = 0.05f;   // above the receiver, against z-fighting
-constexpr float kStrength = 0.42f;     // alpha of a shadow on the ground
-constexpr float kFadeHeight = 16.0f;   // a caster this high leaves only a trace
-constexpr float kLightShare = 0.35f;   // of the full offset along the light
+constexpr float kShadowLift = 0.05f;  // above the receiver, against z-fighting
+constexpr float kStrength = 0.42f;    // alpha of a shadow on the ground
+constexpr float kFadeHeight = 16.0f;  // a caster this high leaves only a trace
+constexpr float kLightShare = 0.35f;  // of the full offset along the light
 constexpr float kSpreadPerUnit = 0.05f;
 
 }  // namespace
@@ -30,8 +30,8 @@ GroundShadows::Box GroundShadows::WorldBox(const glm::mat4& model, BuiltinMesh m
   // The unit meshes fit a unit cube (a plane is flat in it): half of each
   // axis's absolute reach gives the world box.
   const glm::vec3 centre(model[3]);
-  glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) +
-                           glm::abs(glm::vec3(model[2])));
+  glm::vec3 half =
+      0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
   if (mesh == BuiltinMesh::Plane) half.y = 0.0f;
   return {centre - half, centre + half};
 }

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/render/ContextError.h"
-#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/Screen.h"
+#include "engine/render/detail/GlFunctions.h"
 
 namespace engine {
 

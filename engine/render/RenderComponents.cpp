@@ -8,8 +8,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/detail/Texture.h"
 #include "engine/render/WorldText.h"
+#include "engine/render/detail/Texture.h"
 
 namespace engine {
 

@@ -8,16 +8,16 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/render/WorldShaders.h"
-#include "engine/render/detail/GlBackend.h"
-#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/Screen.h"
-#include "engine/render/detail/TextDrawer.h"
+#include "engine/render/WorldShaders.h"
 #include "engine/render/WorldText.h"
+#include "engine/render/detail/GlBackend.h"
+#include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/TextDrawer.h"
 
 namespace engine {
 

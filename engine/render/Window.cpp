@@ -12,8 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
-#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/Screen.h"
+#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/detail/SdlPointerEvents.h"
 
 namespace engine {
@@ -73,7 +73,7 @@ Window::Window(const WindowOptions& options) : dialect_(kDialect), pointer_(std:
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // Multisampling when the driver offers it, plain otherwise.
-  for (int samples : {4, 0}) {
+  for (int samples : {options.samples, 0}) {
     RequestContext(samples);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);

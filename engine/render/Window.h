@@ -22,6 +22,8 @@ struct WindowOptions {
   int height = 960;
   bool vsync = true;
   bool fullscreen = false;
+  /// Multisampling, when the driver offers it (plain otherwise); 0 for none.
+  int samples = 4;
 };
 
 /// What happened to the window (or, on a phone, the app) since the last PollEvents.

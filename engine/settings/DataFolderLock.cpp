@@ -33,7 +33,8 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const fs::path& dataDir,
     // written by this process either. A lock file there that cannot be opened (a link, no
     // permission) may be how another game is kept out.
     struct stat info {};
-    if (lstat(file.c_str(), &info) != 0 && errno == ENOENT) return std::unique_ptr<DataFolderLock>(new DataFolderLock(-1));
+    if (lstat(file.c_str(), &info) != 0 && errno == ENOENT)
+      return std::unique_ptr<DataFolderLock>(new DataFolderLock(-1));
     return cannotLock(openError == ELOOP ? "a symbolic link" : std::strerror(openError));
   }
   struct stat info {};

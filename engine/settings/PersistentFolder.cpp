@@ -4,8 +4,6 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-
-#include <algorithm>
 #endif
 
 namespace engine {
@@ -53,53 +51,26 @@ EM_JS(int, slabway_persistent_writing, (), {
 // clang-format on
 
 namespace {
-std::filesystem::path gFolder;
-// Newest write time and total size of the files in the folder and below at the last sync.
-std::filesystem::file_time_type gSyncedTime{};
-std::uintmax_t gSyncedSize = 0;
-
-void Fingerprint(std::filesystem::file_time_type& newest, std::uintmax_t& size) {
-  std::error_code ec;
-  newest = {};
-  size = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(gFolder, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    newest = std::max(newest, entry.last_write_time(ec));
-    size += entry.file_size(ec);
-  }
-}
+bool gChanged = false;
 }  // namespace
 
 void PersistentFolder::Mount(const std::filesystem::path& folder) {
-  gFolder = folder;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   slabway_mount_persistent(folder.string().c_str());
 }
 
-bool PersistentFolder::Ready() {
-  const bool ready = slabway_persistent_ready() != 0;
-  if (ready && gSyncedTime == std::filesystem::file_time_type{}) Fingerprint(gSyncedTime, gSyncedSize);
-  return ready;
-}
+bool PersistentFolder::Ready() { return slabway_persistent_ready() != 0; }
+
+void PersistentFolder::Changed() { gChanged = true; }
 
 void PersistentFolder::Sync() {
-  std::filesystem::file_time_type newest;
-  std::uintmax_t size = 0;
-  Fingerprint(newest, size);
-  if (newest == gSyncedTime && size == gSyncedSize) return;
+  if (!gChanged || !Ready()) return;
+  gChanged = false;
   slabway_save_persistent();
-  gSyncedTime = newest;
-  gSyncedSize = size;
 }
 
-bool PersistentFolder::Saved() {
-  if (slabway_persistent_writing()) return false;
-  std::filesystem::file_time_type newest;
-  std::uintmax_t size = 0;
-  Fingerprint(newest, size);
-  return newest == gSyncedTime && size == gSyncedSize;
-}
+bool PersistentFolder::Saved() { return !gChanged && slabway_persistent_writing() == 0; }
 
 #else
 
@@ -109,6 +80,8 @@ void PersistentFolder::Mount(const std::filesystem::path& folder) {
 }
 
 bool PersistentFolder::Ready() { return true; }
+
+void PersistentFolder::Changed() {}
 
 void PersistentFolder::Sync() {}
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/settings/PersistentFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -301,6 +302,8 @@ std::unique_ptr<Settings> Settings::Open(const fs::path& dataDir) {
         fmt::format("settings: cannot open {} for writing ({}); {}", file.string(), attempt.reason, kInMemoryNote));
     return InMemory();
   }
+  // Opening may have made the file, or moved a broken one aside.
+  PersistentFolder::Changed();
   return FromConnection(attempt.db, std::move(file));
 }
 
@@ -386,6 +389,21 @@ bool Settings::HasKey(std::string_view key) const { return Lookup(key).kind != V
 
 Settings::Value Settings::Get(std::string_view key) const { return Lookup(key); }
 
+std::vector<std::string> Settings::Keys() const {
+  std::set<std::string> keys;
+  for (const auto& [key, value] : unsaved_) keys.insert(key);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key FROM settings", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    keys.insert(Text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE)
+    Log::Error(fmt::format("settings: cannot list the keys of {} ({})", Describe(), sqlite3_errmsg(db_)));
+  return {keys.begin(), keys.end()};
+}
+
 bool Settings::SetInt(std::string_view key, int value) {
   Value v;
   v.kind = Value::Int;
@@ -424,7 +442,10 @@ bool Settings::Store(std::string_view key, const Value& value) {
   int rc = sqlite3_step(upsert_);
   std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
   sqlite3_reset(upsert_);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (batchDepth_ == 0) PersistentFolder::Changed();
+    return true;
+  }
   if (batchDepth_ > 0) {
     // The rest of the batch waits for its end, which rolls the file back and keeps it all here.
     batchFailed_ = true;
@@ -475,6 +496,7 @@ bool Settings::EndBatch() {
   }
   batchWrites_.clear();
   batchError_.clear();
+  if (saved) PersistentFolder::Changed();
   return saved;
 }
 

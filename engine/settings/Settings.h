@@ -78,6 +78,8 @@ class Settings {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   /// True when the key holds a value of either kind.
   bool HasKey(std::string_view key) const;
+  /// Every key the store holds, in byte order (a snapshot of the store: Keys, then Get each).
+  std::vector<std::string> Keys() const;
   /// The value as stored, of whichever kind, for callers that check values themselves.
   Value Get(std::string_view key) const;
 

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 
@@ -22,9 +23,7 @@ void ResetProcessState(const ProcessStateOptions& options) {
     Random::Seed(*options.seed);
   else
     Random::Unseed();
-  OverrideSystemLanguage(options.language.empty()   ? ""
-                         : options.language == "zh" ? "ChineseSimplified"
-                                                    : "English");
+  OverrideSystemLanguage(options.language.empty() ? "" : options.language == "zh" ? "ChineseSimplified" : "English");
   StringTable::SetLanguage(StringTable::kFallbackLanguage);
   Time::Reset();
   Pointer::Reset();
@@ -33,6 +32,7 @@ void ResetProcessState(const ProcessStateOptions& options) {
   Settings::SetCurrent(nullptr);
   SetDevelopmentBuild(options.developmentBuild);
   SetLooksShown(options.looksShown);
+  Button::SetEveryClick(nullptr);
   if (options.silentAudio && !AudioDevice::IsSilent())
     AudioDevice::Open(AudioOutput::Silent);
   else if (!options.silentAudio && AudioDevice::IsSilent())

@@ -32,7 +32,8 @@ struct ProcessStateOptions {
 /// with `options` applied: the resource root and its caches (templates, JSON, images, scenes,
 /// sound clips), the random seed, the language override and the string table's language, the
 /// time, the pointer, the screen size, the main-thread queue, the current progress store (none),
-/// the development flag, whether looks are shown, and the audio output. Main thread only.
+/// the development flag, whether looks are shown, the hook every button click runs, and the audio
+/// output. Main thread only.
 ///
 /// Left as they are, on purpose: the GL context and EGL display (owned by the caller), the log
 /// sinks, the component registry (registration is idempotent), the fonts (their glyphs do not

@@ -27,6 +27,9 @@ class Button : public Component {
   int HandlerCount() const { return static_cast<int>(handlers_.size()); }
   /// Runs the handlers as a tap does (tools and bots press buttons this way).
   void Click();
+  /// Runs first on every click of every button (the game's tap sound); empty: nothing.
+  /// Process-wide: reset it with the rest of the process's state.
+  static void SetEveryClick(std::function<void()> handler) { everyClick_ = std::move(handler); }
 
   /// Held down by the pointer now (pressed on it and still over it).
   bool IsPressed() const { return pressed_; }
@@ -36,6 +39,7 @@ class Button : public Component {
   // A deque keeps each handler in place while a running one adds more.
   std::deque<std::function<void()>> handlers_;
   bool pressed_ = false;
+  static inline std::function<void()> everyClick_;
 };
 
 }  // namespace engine

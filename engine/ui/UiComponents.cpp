@@ -142,7 +142,8 @@ ComponentBuilder TextLabelLoader(FieldReader& f) {
   f.Read("outline", outline);
   f.Read("outlineColor", outlineColor);
   f.Read("weight", weight);
-  if (!(weight >= 0 && weight <= TextStyle::kMaxWeight)) f.Invalid("weight", "must lie between 0 and 0.04 (a share of the line height)");
+  if (!(weight >= 0 && weight <= TextStyle::kMaxWeight))
+    f.Invalid("weight", "must lie between 0 and 0.04 (a share of the line height)");
   f.ReadEnum("align", align, {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}});
   f.ReadEnum("verticalAlign", verticalAlign,
              {{"top", VerticalAlign::Top}, {"middle", VerticalAlign::Middle}, {"bottom", VerticalAlign::Bottom}});

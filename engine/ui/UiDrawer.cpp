@@ -6,8 +6,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/render/detail/GlVertexLayout.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/detail/GlVertexLayout.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
@@ -57,8 +57,9 @@ UiDrawer::UiDrawer(Dialect dialect)
       text_(dialect),
       textures_(Sprite::PathOf, GL_CLAMP_TO_EDGE) {
   CreateVertexArray(vao_, buffer_);
-  SetVertexLayout(sizeof(SpriteVertex), {Floats(3, offsetof(SpriteVertex, position)),
-                                          Floats(2, offsetof(SpriteVertex, uv)), ByteColour(offsetof(SpriteVertex, color))});
+  SetVertexLayout(sizeof(SpriteVertex),
+                  {Floats(3, offsetof(SpriteVertex, position)), Floats(2, offsetof(SpriteVertex, uv)),
+                   ByteColour(offsetof(SpriteVertex, color))});
   glBindVertexArray(0);
 }
 

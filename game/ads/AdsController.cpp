@@ -27,10 +27,9 @@ const std::vector<RemoteConfigData>& AdsController::DefaultProbabilities() {
   static std::vector<RemoteConfigData> rows;
   std::string now = DefaultAdvertisementConfig();
   if (now != text || rows.empty()) {
-    rows = engine::ReadRecordArray<RemoteConfigData>(
-        now, engine::Field("Category", &RemoteConfigData::Category),
-        engine::Field("gailv_android", &RemoteConfigData::gailv_android),
-        engine::Field("gailv_ios", &RemoteConfigData::gailv_ios));
+    rows = engine::ReadRecordArray<RemoteConfigData>(now, engine::Field("Category", &RemoteConfigData::Category),
+                                                     engine::Field("gailv_android", &RemoteConfigData::gailv_android),
+                                                     engine::Field("gailv_ios", &RemoteConfigData::gailv_ios));
     text = std::move(now);
   }
   return rows;

@@ -6,12 +6,12 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
-#include "game/services/AdsInfo.h"
 #include "game/ads/BannerAdsCenter.h"
 #include "game/ads/InterstitialAdsCenter.h"
 #include "game/ads/RewardAdsCenter.h"
-#include "game/services/AdvertisementData.h"
 #include "game/core/Single.h"
+#include "game/services/AdsInfo.h"
+#include "game/services/AdvertisementData.h"
 
 /// The one entry into the ads: it builds a waterfall per configured
 /// placement and passes every request, by placement name, to the waterfall

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/services/AdsInfo.h"
 #include "game/ads/BannerAdsObjcte.h"
+#include "game/services/AdsInfo.h"
 
 /// The banner waterfall of one placement: adapters are tried in unit order
 /// until one puts a banner up; once a fill is reported it latches.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/services/AdsInfo.h"
 #include "game/ads/InterstitialAdsObjcte.h"
+#include "game/services/AdsInfo.h"
 
 /// The interstitial waterfall of one placement; it walks its adapters as the
 /// rewarded one does, without a reward.

@@ -16,9 +16,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsController.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameLanguage.h"
 #include "game/services/AdTables.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 using platform::adsdk::LocalAdNetwork;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/services/AdsInfo.h"
 #include "game/ads/RewardAdsObjcte.h"
+#include "game/services/AdsInfo.h"
 
 /// The rewarded waterfall of one placement: its adapters are tried one at a
 /// time in unit order until one has an ad; after every shown ad it starts

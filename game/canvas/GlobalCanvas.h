@@ -6,9 +6,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Transform.h"
-#include "game/core/SingleMono.h"
 #include "game/canvas/UIBase.h"
 #include "game/canvas/UILayer.h"
+#include "game/core/SingleMono.h"
 
 namespace engine {
 class Camera;

@@ -54,8 +54,8 @@ void ApplyKnob(TuningValues& values, const Knob& knob, const nlohmann::json& val
   const std::string where = std::string(source) + ": \"" + knob.key + "\"";
   const bool isInt = std::holds_alternative<int TuningValues::*>(knob.field);
   // A whole number may be written as one in floating point ("300.0", "1e3").
-  const bool whole = value.is_number_integer() ||
-                     (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>());
+  const bool whole =
+      value.is_number_integer() || (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>());
   if (!value.is_number() || (isInt && !whole)) {
     engine::Log::Error(where + " is " + value.dump() + ", not " + (isInt ? "a whole number" : "a number") +
                        "; the value in force stays");

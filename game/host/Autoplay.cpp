@@ -14,12 +14,12 @@
 #include "engine/ui/TextLabel.h"
 #include "game/ads/AdsCenter.h"
 #include "game/ads/LocalAdScreens.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameTools.h"
 #include "game/level/EndSceneItem.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 
 namespace {
@@ -32,10 +32,8 @@ constexpr float kAim = 0.25f;
 constexpr float kMaxSwipe = 2000.0f;
 // How long the bot looks at a run's result before it moves on, in seconds.
 constexpr float kEndPause = 1.5f;
-// The finish zone's tiles lie this far apart beyond the finish point.
-constexpr float kTileSpacing = 232.0f;
-// Below this height a jumping car is in the water.
-constexpr float kUnderwater = -5.5f;
+// The zig-zagging bot's pointer swings this far either side of the middle, in pixels.
+constexpr float kZigZagPixels = 100.0f;
 // Frames between two taps on an ad's button: the tap lands before the bot looks again.
 constexpr int kAdTapFrames = 10;
 
@@ -44,43 +42,35 @@ engine::PointerEvent At(engine::PointerEvent::Kind kind, glm::vec2 p) { return {
 }  // namespace
 
 void Autoplay::Update() {
+  report.Watch();
   SceneManger* manager = SceneManger::Instance();
   Player* car = manager->Player;
-  if (!car || Done()) return;
+  if (!car || runsEnded_ >= runsWanted) return;
   ReportProgress();
   if (HandleAds()) return;
 
   if (!driving_) {
     if (car->IsPlay) {  // the run started
       driving_ = true;
-      finishing_ = jumped_ = sank_ = ended_ = false;
-      tileAtJump_ = 0;
+      finishing_ = ended_ = false;
       upgradeTried_ = false;
       continueTried_ = false;
-      continues_ = 0;
-      bricksAtStart_ = car->BrickSum;
-      gatesAtStart_ = static_cast<int>(manager->itemScripts.size());
       return;
     }
     TapPlay();
     return;
   }
 
-  if (car->IsPlay) {
-    bricksAtFinish_ = car->BrickSum;
-    gatesLeft_ = static_cast<int>(manager->itemScripts.size());
-  }
   if (car->Isend && !finishing_) {
     finishing_ = true;
     LetGo();
   }
   if (finishing_) {
     if (!ended_) {
-      if (!WatchFinish()) return;
+      if (!FinishOver()) return;
       ended_ = true;
       tapped_ = false;
       endWait_ = 0.0f;
-      NoteFinishEnding();
     }
     Collect();
     return;
@@ -101,14 +91,11 @@ void Autoplay::Update() {
     engine::Transform* no = offer->GetTransform().Find("NoBut");
     if (no && no->Object().ActiveInHierarchy()) {
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(no->Object()));
-      EndRun("stalled", "");
+      EndRun();
     }
     return;
   }
-  if (continueTried_) {  // the ad paid: the car drives on
-    continueTried_ = false;
-    ++continues_;
-  }
+  continueTried_ = false;  // the ad paid: the car drives on
   if (car->IsPlay) Steer();
 }
 
@@ -122,23 +109,16 @@ void Autoplay::Collect() {
   engine::Transform* video = screen->GetTransform().Find("AdsBut");
   if (!screen->Object().ActiveSelf()) {
     // Paid: the screen has closed and the main screen shows the balance.
-    if (!tapped_) return;  // not open yet
-    const int paid = GameTools::Coin - coinsAtEnd_;
-    std::string payout = "collected " + std::to_string(paid);
-    if (paid != 0 && paid == 3 * reward_) payout += " (x3 after a video)";
-    EndRun(ending_, payout);
+    if (tapped_) EndRun();
     return;
   }
   endWait_ += engine::Time::DeltaTime();
   if (!tapped_) {
     // The bot looks at the result for a moment before it chooses.
     if (endWait_ < kEndPause || !collect) return;
-    coinsAtEnd_ = GameTools::Coin;
-    const auto* label = collect->Child(0) ? collect->Child(0)->Object().GetComponent<engine::TextLabel>() : nullptr;
-    reward_ = label ? std::atoi(label->Text().c_str()) : 0;
     // Every other run it watches a video for three times the reward, when one is ready.
-    const bool watch =
-        watchesAds && report.size() % 2 == 1 && video && video->Object().ActiveInHierarchy() && AdsCenter::Instance()->IsLoaded();
+    const bool watch = watchesAds && runsEnded_ % 2 == 1 && video && video->Object().ActiveInHierarchy() &&
+                       AdsCenter::Instance()->IsLoaded();
     Tap(GlobalCanvas::Instance()->WidgetScreenCenter((watch ? video : collect)->Object()));
     tapped_ = true;
     endWait_ = 0.0f;
@@ -182,7 +162,8 @@ void Autoplay::TapPlay() {
   if (menuWait_ < kMenuPause) return;
   menuWait_ = 0.0f;
   if (BuyUpgrade(menu->GetTransform())) return;
-  if (watchesAds && !upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin && AdsCenter::Instance()->IsLoaded()) {
+  if (watchesAds && !upgradeTried_ && GameTools::Coin < GameTools::InitialBrickCoin &&
+      AdsCenter::Instance()->IsLoaded()) {
     upgradeTried_ = true;
     if (engine::Transform* upgrade = menu->GetTransform().Find("InitialBrick")) {
       Tap(GlobalCanvas::Instance()->WidgetScreenCenter(upgrade->Object()));
@@ -256,6 +237,21 @@ const ItemScript* Autoplay::BetterGateAhead() const {
 }
 
 void Autoplay::Steer() {
+  if (steering == Steering::Never) return;
+  if (steering == Steering::ZigZag) {
+    const glm::vec2 middle = engine::Screen::Size() * 0.5f;
+    if (!held_) {
+      pointerX_ = middle.x;
+      engine::Pointer::Queue(At(engine::PointerEvent::Kind::Down, {pointerX_, middle.y}));
+      held_ = true;
+      return;
+    }
+    // From one side of the middle to the other and back, every frame.
+    zig_ = -zig_;
+    pointerX_ = middle.x + zig_ * kZigZagPixels;
+    engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, middle.y}));
+    return;
+  }
   const ItemScript* gate = BetterGateAhead();
   if (!gate) return;
   if (missShare > 0.0f && std::abs(gate->GetTransform().Position().z - missPairZ_) > 0.5f) {
@@ -281,42 +277,16 @@ void Autoplay::Steer() {
     return;
   }
   if (std::abs(dx) < kAim || dt <= 0.0f) return;
-  // The car's model moves by the pointer's travel × frame time × the car's steering factor.
-  pointerX_ += std::clamp(dx / (dt * Player::SteerFactor()), -kMaxSwipe, kMaxSwipe);
+  // The car's model moves by the pointer's travel × the car's steering for one pixel.
+  pointerX_ += std::clamp(dx / Player::SteerDistance(1.0f), -kMaxSwipe, kMaxSwipe);
   engine::Pointer::Queue(At(engine::PointerEvent::Kind::Move, {pointerX_, screen.y}));
   settle_ = 2;
 }
 
-bool Autoplay::WatchFinish() {
-  SceneManger* manager = SceneManger::Instance();
-  const Player* car = manager->Player;
-  if (car->IsJump) {
-    if (!jumped_) {
-      jumped_ = true;
-      tileAtJump_ = manager->EndValue() ? manager->EndValue()->Value : 0;
-    }
-    if (car->GetTransform().Position().y < kUnderwater) sank_ = true;
-  }
+bool Autoplay::FinishOver() const {
   // The run's end hides the counter over the car.
+  const Player* car = SceneManger::Instance()->Player;
   return car->BrickText && !car->BrickText->Object().ActiveInHierarchy();
-}
-
-void Autoplay::NoteFinishEnding() {
-  // The run's end sets the car down on the tile reached, or back at the start.
-  SceneManger* manager = SceneManger::Instance();
-  const float past = manager->Player->GetTransform().Position().z - manager->pointEnd.z;
-  const int tile = past > kTileSpacing / 2 ? static_cast<int>(std::lround(past / kTileSpacing)) : 0;
-  // Written into the bot's own room: the frame the run ends in allocates nothing.
-  if (tile == 10 && !sank_)
-    std::snprintf(ending_, sizeof ending_, "cast at tile %d", tile);
-  else if (sank_ && tile)
-    std::snprintf(ending_, sizeof ending_, "fell in after tile %d", tile);
-  else if (sank_)
-    std::snprintf(ending_, sizeof ending_, "fell in short of the tiles");
-  else if (jumped_ && tile > tileAtJump_)
-    std::snprintf(ending_, sizeof ending_, "landed on tile %d", tile);
-  else
-    std::snprintf(ending_, sizeof ending_, "landed by tile %d", tile);
 }
 
 void Autoplay::LetGo() {
@@ -325,22 +295,9 @@ void Autoplay::LetGo() {
   held_ = false;
 }
 
-void Autoplay::EndRun(const std::string& how, const std::string& payout) {
+void Autoplay::EndRun() {
   LetGo();
-  const bool finished = finishing_;
-  if (!finished) gatesLeft_ = static_cast<int>(SceneManger::Instance()->itemScripts.size());
-  const std::string continued = continues_ == 0   ? ""
-                                : continues_ == 1 ? " after 1 continue"
-                                                  : " after " + std::to_string(continues_) + " continues";
-  char line[280];
-  std::snprintf(
-      line, sizeof line, "run %zu: %s%s, gates taken %d of %d pairs, bricks %d -> %d%s, level %d, %s%scoins %d",
-      report.size() + 1, how.c_str(), continued.c_str(), gatesAtStart_ - gatesLeft_, gatesAtStart_ / 2, bricksAtStart_,
-      finished ? bricksAtFinish_ : 0, finished ? " at the finish" : "", static_cast<int>(GameTools::Level),
-      payout.c_str(), payout.empty() ? "" : ", ", static_cast<int>(GameTools::Coin));
-  report.emplace_back(line);
-  std::printf("%s\n", line);
-  std::fflush(stdout);
+  ++runsEnded_;
   driving_ = false;
   finishing_ = false;
 }

@@ -8,11 +8,12 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "game/host/RunReport.h"
 
 namespace engine {
 class Settings;
 class Transform;
-}
+}  // namespace engine
 class ItemScript;
 
 /// A bot that plays through the pointer only, as a player would: it taps the
@@ -24,6 +25,7 @@ class ItemScript;
 /// takes the upgrade for an ad once per visit; out of bricks, it takes the
 /// continue for an ad when one is ready, else gives the run up. It watches
 /// rewarded ads to their end and closes every ad with the ad's close button.
+/// Its RunReport writes the runs' lines.
 /// Whenever the stored progress differs from what it last wrote, it writes a
 /// "progress:" line with every value: what a restart must find
 /// (scripts/kill9.sh reads them). Headless play and tests use it.
@@ -37,9 +39,15 @@ class Autoplay : public engine::Component {
   bool watchesAds = true;
   /// The bot's own generator for its misses (never the game's, which would change the game).
   void SeedMisses(std::uint64_t seed) { misses_.seed(seed ^ 0x9e3779b97f4a7c15ull); }
-  /// One line per finished run.
-  std::vector<std::string> report;
-  bool Done() const { return static_cast<int>(report.size()) >= runsWanted; }
+  /// How the bot steers on the track: through the better gate of every pair (missing
+  /// `missShare` of them), never (the car drives straight down the middle), or from one side
+  /// of the middle to the other every frame.
+  enum class Steering { BetterGate, Never, ZigZag };
+  Steering steering = Steering::BetterGate;
+  /// Watches the runs and writes their lines (it looks before the bot does, every frame).
+  RunReport report;
+  /// Every run wanted has been played and its line written.
+  bool Done() const { return static_cast<int>(report.Lines().size()) >= runsWanted; }
 
   void Update() override;
 
@@ -54,16 +62,14 @@ class Autoplay : public engine::Component {
   /// A quick tap: press and release queued for the next input steps.
   void Tap(glm::vec2 where);
   void Steer();
-  /// Watches the finish run and the jump; true once the run has ended.
-  bool WatchFinish();
+  /// True once the finish run and the jump are over (the run's end hides the counter).
+  bool FinishOver() const;
   /// The end screen: after a look at the result, the reward as it is, or on every second run
-  /// three times it after a video when one is ready; the run's line once it is paid.
+  /// three times it after a video when one is ready.
   void Collect();
-  /// How the finish went, as the car shows it at the run's end, into ending_.
-  void NoteFinishEnding();
   void LetGo();
-  /// The run's line: how it ended and, from the end screen, what it paid.
-  void EndRun(const std::string& how, const std::string& payout);
+  /// The run is over for the bot: it lets go and waits for the main screen.
+  void EndRun();
   /// The gate of the next armed pair ahead that leaves the car more bricks.
   const ItemScript* BetterGateAhead() const;
 
@@ -80,27 +86,17 @@ class Autoplay : public engine::Component {
   bool upgradeTried_ = false;
   /// The continue screen's ad was asked for in this stall.
   bool continueTried_ = false;
-  int continues_ = 0;
-  int bricksAtStart_ = 0;
-  int gatesAtStart_ = 0;
-  int gatesLeft_ = 0;
-  /// The count as the car left the track.
-  int bricksAtFinish_ = 0;
+  /// Runs the bot has finished (their lines may come a frame or two later).
+  int runsEnded_ = 0;
   bool finishing_ = false;
-  bool jumped_ = false;
-  bool sank_ = false;
   bool ended_ = false;
   float endWait_ = 0.0f;
   /// The end screen's button has been tapped.
   bool tapped_ = false;
-  /// The reward the end screen offered, and the balance before it was paid.
-  int reward_ = 0;
-  int coinsAtEnd_ = 0;
-  char ending_[48] = {};
+  /// ZigZag: the side of the middle the pointer goes to next.
+  float zig_ = 1.0f;
   std::string progress_;
   /// The store and its write count when progress_ was read: unchanged, nothing to read again.
   const engine::Settings* progressStore_ = nullptr;
   unsigned long long progressWrites_ = 0;
-  /// The tile reached when the jump began (0: none).
-  int tileAtJump_ = 0;
 };

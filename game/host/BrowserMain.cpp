@@ -3,31 +3,41 @@
 // whole life. Start-up waits until the saved progress has been loaded from the
 // page's storage; the command line comes from the page's address
 // ("?seed=3&autoplay" → --seed 3 --autoplay), put there by the page's script.
+// The page pauses the game when it is hidden or loses the focus (slabway_pause);
+// a tap resumes, as in a window. Whatever stops the game is shown to the player
+// by the page (Module.onGameStopped).
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SystemLanguage.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
 #include "engine/render/Screen.h"
-#include "engine/render/ShaderError.h"
 #include "engine/render/Window.h"
 #include "engine/settings/PersistentFolder.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/canvas/UIBase.h"
+#include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
 #include "game/host/CommandLine.h"
 #include "game/host/GamePause.h"
@@ -36,6 +46,40 @@
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/RunHUD.h"
+
+// JavaScript, kept as written.
+// clang-format off
+// The sound's audio contexts (emscripten's OpenAL keeps one per context) are
+// suspended while the game is paused. A phone lets a page start its sound only
+// inside an activating event (touchend, pointerup, click, keydown; touchstart
+// is not one), so every such event resumes a context that is not running: the
+// first tap starts the sound, and the tap that ends a pause brings it back.
+EM_JS(void, slabway_suspend_audio, (), {
+  if (typeof AL === "undefined") return;
+  for (const id in AL.contexts) {
+    const context = AL.contexts[id];
+    if (context && context.audioCtx && context.audioCtx.state === "running") context.audioCtx.suspend();
+  }
+});
+
+EM_JS(void, slabway_listen_for_audio_unlock, (), {
+  const resume = function() {
+    if (typeof AL === "undefined") return;
+    for (const id in AL.contexts) {
+      const context = AL.contexts[id];
+      if (context && context.audioCtx && context.audioCtx.state !== "running") context.audioCtx.resume();
+    }
+  };
+  for (const type of ["touchend", "pointerup", "click", "keydown"])
+    document.addEventListener(type, resume, {capture : true, passive : true});
+});
+
+EM_JS(void, slabway_mark_paused, (int paused), { Module.slabwayPaused = paused !== 0; });
+
+EM_JS(void, slabway_report_stop, (const char* why), {
+  if (Module.onGameStopped) Module.onGameStopped(UTF8ToString(why));
+});
+// clang-format on
 
 namespace {
 
@@ -47,11 +91,12 @@ struct BrowserGame {
   CommandLine options;
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<GameSession> session;
-  // The run's pause button holds the game as on a desktop; the page does not pause on its own.
-  std::unique_ptr<GamePause> pause;
   Clock::time_point last;
+  // The "tap to resume" hold: the page hidden or unfocused, or the run's pause button.
+  std::optional<GamePause> pause;
   bool stopped = false;
-  long frames = 0;  // frames drawn; after the first the start-up sequence has made the managers
+  bool contextLost = false;  // the page's WebGL context is gone until the page reloads
+  long frames = 0;           // frames drawn; after the first the start-up sequence has made the managers
 };
 
 BrowserGame* gGame = nullptr;
@@ -60,6 +105,18 @@ void Stop(BrowserGame& game, const std::string& why) {
   std::fprintf(stderr, "slabway: %s\n", why.c_str());
   game.stopped = true;
   emscripten_cancel_main_loop();
+  slabway_report_stop(why.c_str());
+}
+
+void SetPaused(BrowserGame& game, bool paused) {
+  if (!game.pause || game.pause->On() == paused) return;
+  if (paused) {
+    game.pause->Begin();
+    slabway_suspend_audio();
+  } else {
+    game.pause->End();
+  }
+  slabway_mark_paused(paused ? 1 : 0);
 }
 
 // The first frames wait for the saved progress; then the game starts.
@@ -72,26 +129,37 @@ bool Start(BrowserGame& game) {
     return false;
   }
   AddAutoplay(*game.session, game.options);
-  game.pause = std::make_unique<GamePause>(game.session->Scene());
+  game.pause.emplace(game.session->Scene());
   game.last = Clock::now();
   return true;
 }
 
 void Frame(void* arg) {
   auto& game = *static_cast<BrowserGame*>(arg);
-  if (game.stopped) return;
+  if (game.stopped || game.contextLost) return;
   if (!game.session && !Start(game)) return;
   game.window->PollEvents();
-  if (game.pause->On()) {
-    for (const engine::WindowEvent& e : game.window->Events())
-      if (e.kind == engine::WindowEvent::Kind::PointerReleased || e.kind == engine::WindowEvent::Kind::KeyPressed)
-        game.pause->End();
+  for (const engine::WindowEvent& e : game.window->Events()) {
+    // The page's sound starts locked; the player's first tap or key lets it play.
+    if (e.kind == engine::WindowEvent::Kind::PointerReleased || e.kind == engine::WindowEvent::Kind::KeyPressed)
+      if (!engine::AudioDevice::Unlocked()) engine::AudioDevice::Unlock();
+    // M mutes and unmutes, remembered, as in a window.
+    if (e.kind == engine::WindowEvent::Kind::KeyPressed && e.key == 'm' && game.frames > 0)
+      AudioManager::Instance()->SetMuted(!AudioManager::Instance()->Muted());
+    if (game.pause->On() && (e.kind == engine::WindowEvent::Kind::PointerReleased ||
+                             (e.kind == engine::WindowEvent::Kind::KeyPressed && e.key != 'm')))
+      SetPaused(game, false);
+    else if (e.kind == engine::WindowEvent::Kind::Background || e.kind == engine::WindowEvent::Kind::FocusLost)
+      SetPaused(game, true);
   }
   if (game.pause->On()) {
-    // The frozen frame under the overlay; no game time passes.
+    // The frozen frame under the "tap to resume" overlay.
+    engine::Pointer::Reset();
     game.session->Scene().RunSystems(engine::FramePhase::Render, 0.0f);
     game.window->Present();
+    ++game.frames;
     game.last = Clock::now();
+    engine::PersistentFolder::Sync();
     return;
   }
   const auto now = Clock::now();
@@ -99,10 +167,10 @@ void Frame(void* arg) {
   game.last = now;
   try {
     if (!game.session->RunFrame(dt)) return Stop(game, "a required asset is broken (see the error above)");
-  } catch (const engine::ShaderError& e) {
+  } catch (const std::exception& e) {
     return Stop(game, e.what());
   }
-  if (RunHUD* hud = RunHUD::Current(); hud && hud->TakePauseRequest()) game.pause->Begin();
+  if (RunHUD* hud = RunHUD::Current(); hud && hud->TakePauseRequest()) SetPaused(game, true);
   game.window->Present();
   if (game.frames++ == 0) {
     EM_ASM({
@@ -112,13 +180,40 @@ void Frame(void* arg) {
   engine::PersistentFolder::Sync();
 }
 
+// A hidden page runs no frames, so the game stands; its sounds hold with it, as a paused game's do.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (!gGame || !gGame->session || gGame->frames == 0 || gGame->stopped) return EM_FALSE;
+  if (AudioManager* audio = AudioManager::Instance(); audio && audio->mixerGroup) {
+    if (event->hidden)
+      audio->mixerGroup->Pause();
+    else if (!gGame->pause || !gGame->pause->On())  // a paused game's sounds wait for the tap
+      audio->mixerGroup->Resume();
+  }
+  return EM_FALSE;
+}
+
 }  // namespace
+
+/// The page hid the game (another tab, the phone's home screen) or took its
+/// focus: the run holds behind the "tap to resume" overlay, the sound stops.
+extern "C" EMSCRIPTEN_KEEPALIVE void slabway_pause() {
+  if (gGame) SetPaused(*gGame, true);
+}
+
+/// The page's WebGL context was lost: no frame runs until the page reloads
+/// with a new one (the progress is saved as it is made).
+extern "C" EMSCRIPTEN_KEEPALIVE void slabway_context_lost() {
+  if (!gGame) return;
+  SetPaused(*gGame, true);
+  gGame->contextLost = true;
+}
 
 /// The page's view of the game, as JSON: frames drawn, whether the progress is
 /// all in the page's storage, the language (the browser's), coins, level,
 /// bricks, the car's steering offset, whether a run is under way, the screens
 /// open and where the play and brick upgrade buttons are (canvas pixels from
-/// the top-left). For the page's own scripts and the browser tests.
+/// the top-left), whether the game is paused, whether the page's sound has been let play, the music
+/// is on and M muted it. For the page's own scripts and the browser tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
   static std::string text;
   nlohmann::json state = {{"started", false}};
@@ -142,6 +237,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
       }
     }
     const Player* car = SceneManger::Instance()->Player;
+    bool music = false;
+    for (const Sound& sound : AudioManager::Instance()->sounds)
+      if (sound.name == "BG" && sound.source) music = sound.source->IsPlaying();
     const engine::Transform* model = car ? car->Model() : nullptr;
     state = {{"started", true},
              {"frame", gGame->frames},
@@ -153,7 +251,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
              {"bricks", car ? car->BrickSum : 0},
              {"carX", model ? model->Position().x : 0.0f},
              {"running", car && car->IsPlay},
+             {"paused", gGame->pause && gGame->pause->On()},
              {"screens", open},
+             {"audioUnlocked", engine::AudioDevice::Unlocked()},
+             {"music", music},
+             {"muted", AudioManager::Instance()->Muted()},
              {"play", play},
              {"brickUpgrade", brickUpgrade}};
   }
@@ -161,11 +263,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
   return text.c_str();
 }
 
+/// Lets the page's sound out; for the page's own tap and key handlers (a phone's browser lets it
+/// only from inside one). The game also asks after every tap or key it sees.
+extern "C" EMSCRIPTEN_KEEPALIVE void slabway_unlock_audio() { engine::AudioDevice::Unlock(); }
+
 int main(int argc, char** argv) {
   std::string error;
   auto options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
     std::fprintf(stderr, "slabway: %s\n", error.c_str());
+    slabway_report_stop(error.c_str());
     return 2;
   }
   engine::Log::SetEchoToStderr(true);
@@ -174,12 +281,20 @@ int main(int argc, char** argv) {
   gGame = game;
   engine::PersistentFolder::Mount(DataFolderFor(*options));
   // The GL context is made while the browser loads the saved progress.
+  // At two device pixels per CSS pixel or more (the page draws at most two)
+  // edges are fine without multisampling, which there would cost a phone's GPU
+  // four times the pixels.
+  engine::WindowOptions windowOptions;
+  windowOptions.samples = emscripten_get_device_pixel_ratio() >= 2.0 ? 0 : 4;
   try {
-    game->window = std::make_unique<engine::Window>();
+    game->window = std::make_unique<engine::Window>(windowOptions);
   } catch (const engine::ContextError& e) {
     std::fprintf(stderr, "slabway: %s\n", e.what());
+    slabway_report_stop(e.what());
     return 1;
   }
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+  slabway_listen_for_audio_unlock();
   // 0 frames a second: the browser's own rate (requestAnimationFrame).
   emscripten_set_main_loop_arg(Frame, game, 0, false);
   return 0;

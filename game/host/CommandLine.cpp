@@ -56,7 +56,7 @@ const std::vector<Flag>& Flags() {
       {"--full-simulation", nullptr,
        "headless: also simulate what only shows (the brick stack's physics, the effects); the same game, slower",
        [](CommandLine& c, const std::string&) { return c.fullSimulation = true; }},
-      {"--seconds", "S", "--headless: game seconds to run (default 5, at most 1000000); not with --autoplay",
+      {"--seconds", "S", "with --headless: game seconds to run (default 5, at most 1000000); not with --autoplay",
        [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.seconds, false); }},
       {"--seed", "N", "seed the game's random numbers (default: from the device)",
        [](CommandLine& c, const std::string& v) {
@@ -71,7 +71,9 @@ const std::vector<Flag>& Flags() {
        [](CommandLine& c, const std::string&) { return c.demoRun = true; }},
       {"--autoplay", nullptr, "a bot plays: it taps play and steers through the better gate of every pair",
        [](CommandLine& c, const std::string&) { return c.autoplay = true; }},
-      {"--runs", "N", "--autoplay: how many runs to play (default 1); one line per run on stdout",
+      {"--runs", "N",
+       "with --autoplay: how many runs to play (default 1); on stdout a line per run, a progress: line per change of "
+       "the stored progress, and a last line with the frames played",
        [](CommandLine& c, const std::string& v) {
          std::uint64_t n = 0;
          if (!ParseU64(v, n) || n < 1 || n > 1000) return false;
@@ -79,12 +81,15 @@ const std::vector<Flag>& Flags() {
          return true;
        }},
       {"--stats", nullptr,
-       "--autoplay: after every run a line with the process's resident memory and the run's frame times",
+       "with --autoplay: after every run a line with the process's resident memory and the run's frame times",
        [](CommandLine& c, const std::string&) { return c.stats = true; }},
       {"--bot-misses", "SHARE",
-       "--autoplay: the bot takes the worse gate of this share of the pairs (0 to 1; default 0)",
-       [](CommandLine& c, const std::string& v) { return ParseFloat(v, c.botMisses) && c.botMisses >= 0 && c.botMisses <= 1; }},
-      {"--bot-no-ads", nullptr, "--autoplay: the bot never chooses to watch an ad (it still closes the ones shown)",
+       "with --autoplay: the bot takes the worse gate of this share of the pairs (0 to 1; default 0)",
+       [](CommandLine& c, const std::string& v) {
+         return ParseFloat(v, c.botMisses) && c.botMisses >= 0 && c.botMisses <= 1;
+       }},
+      {"--bot-no-ads", nullptr,
+       "with --autoplay: the bot never chooses to watch an ad (it still closes the ones shown)",
        [](CommandLine& c, const std::string&) { return c.botNoAds = true; }},
       {"--tuning", "FILE", "balance values over assets/Data/Tuning.json (a JSON record; the balance lab's)",
        [](CommandLine& c, const std::string& v) { return !(c.tuning = v).empty(); }},
@@ -98,13 +103,23 @@ const std::vector<Flag>& Flags() {
        "a development build: the ad SDK's mediation debugger shows once the SDK is ready, and a window shows "
        "frame time, FPS, draw calls and physics time",
        [](CommandLine& c, const std::string&) { return c.dev = true; }},
-      {"--assets", "DIR", "the assets folder (default: the build's assets/)",
+      {"--record", "FILE",
+       "write a recording of the session to FILE (its seed, the starting progress, every frame's input) "
+       "at the end, to play it again with --replay",
+       [](CommandLine& c, const std::string& v) { return !(c.record = v).empty(); }},
+      {"--replay", "FILE",
+       "play a recording again: in a window, --headless (with the run lines), or as --screenshot at --at",
+       [](CommandLine& c, const std::string& v) { return !(c.replay = v).empty(); }},
+      {"--assets", "DIR",
+       "the assets folder (default: the game's own, found from where the binary is: a build's assets/, an installed "
+       "copy's share folder)",
        [](CommandLine& c, const std::string& v) { return !(c.assetsDir = v).empty(); }},
-      {"--screenshot", "FILE", "render offscreen (no display needed) and write one frame as a PNG",
+      {"--screenshot", "FILE",
+       "render offscreen (no display needed) and write one frame as a PNG; not with --headless or --runs",
        [](CommandLine& c, const std::string& v) { return !(c.screenshot = v).empty(); }},
-      {"--at", "SECONDS", "--screenshot: the game time of that frame (default 1, at most 1000000)",
+      {"--at", "SECONDS", "with --screenshot: the game time of that frame (default 1, at most 1000000)",
        [](CommandLine& c, const std::string& v) { return ParseGameSeconds(v, c.screenshotAt, true); }},
-      {"--size", "WxH", "--screenshot: the picture's size in pixels (default 540x960)",
+      {"--size", "WxH", "with --screenshot: the picture's size in pixels (default 540x960)",
        [](CommandLine& c, const std::string& v) {
          const size_t x = v.find('x');
          std::uint64_t w = 0, h = 0;
@@ -168,10 +183,30 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       (result.screenshot.empty() &&
        refuse("--size", "only goes with --screenshot FILE (a window remembers the size it was left at)")) ||
       (!result.autoplay && refuse("--runs", "only goes with --autoplay")) ||
+      (!result.screenshot.empty() &&
+       refuse("--runs", "does not go with --screenshot FILE: the bot plays until the frame is drawn")) ||
+      (!result.screenshot.empty() &&
+       refuse("--headless", "does not go with --screenshot FILE, which draws offscreen")) ||
+      (!result.autoplay && refuse("--stats", "only goes with --autoplay")) ||
       (!result.autoplay && refuse("--bot-misses", "only goes with --autoplay")) ||
       (!result.autoplay && refuse("--bot-no-ads", "only goes with --autoplay")) ||
       (result.autoplay && refuse("--seconds", "does not go with --autoplay: the bot plays --runs whole runs")) ||
       (!result.headless && refuse("--seconds", "only goes with --headless (a window plays until it is closed)")))
+    return std::nullopt;
+  // A replay plays what the recording holds: what would change that is refused.
+  constexpr const char* kReplayTakes =
+      "does not go with --replay: the recording holds the seed, the language, "
+      "the progress and every input";
+  if (!result.replay.empty())
+    for (const char* flag :
+         {"--record", "--autoplay", "--seed", "--lang", "--data-dir", "--demo-run", "--dev", "--seconds", "--tuning"})
+      if (refuse(flag, kReplayTakes)) return std::nullopt;
+  if (!result.replay.empty() &&
+      refuse("--size", "does not go with --replay: the picture is the size of the recorded screen"))
+    return std::nullopt;
+  if (!result.record.empty() &&
+      (refuse("--screenshot", "does not go with --record (replay the recording to a screenshot instead)") ||
+       refuse("--demo-run", "does not go with --record: the recording begins where the player does")))
     return std::nullopt;
   return result;
 }

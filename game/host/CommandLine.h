@@ -32,6 +32,8 @@ struct CommandLine {
   bool mute = false;                            // no sound device, even when there is one
   std::string language;                         // "en" or "zh"; empty: the device's
   bool dev = false;                             // a development build: the ad debugger, a window's frame statistics
+  std::string record;                           // write a recording of the session here; empty: none
+  std::string replay;                           // play this recording again; empty: play
 
   /// Parses argv. On a bad flag or value returns nullopt and sets `error`.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -1,8 +1,8 @@
 #include "game/host/Entry.h"
 
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/host/BrinGameManager.h"
-#include "game/canvas/GlobalCanvas.h"
 
 void Entry::Start() {
   Init();

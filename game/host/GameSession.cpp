@@ -9,14 +9,14 @@
 #include "game/ads/AdsCenter.h"
 #include "game/ads/AdsController.h"
 #include "game/canvas/GlobalCanvas.h"
-#include "game/core/GameTools.h"
 #include "game/core/AssetCheck.h"
+#include "game/core/GameTools.h"
 #include "game/core/Tuning.h"
+#include "game/core/VibrateController.h"
 #include "game/host/BrinGameManager.h"
 #include "game/host/GameComponents.h"
 #include "game/host/GameSystems.h"
 #include "game/host/MainScene.h"
-#include "game/core/VibrateController.h"
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
@@ -111,7 +111,18 @@ engine::Renderer& GameSession::AttachRenderer(engine::gl::Dialect dialect) {
 bool GameSession::Boot() { return LoadMainScene(*scene_); }
 
 bool GameSession::RunFrame(float dt) {
+  if (replay_) {
+    if (ReplayOver()) return tuningLoaded_ && !AssetCheck::Broken();
+    const Recording::Frame& frame = replay_->frames[replayed_++];
+    dt = frame.dt;
+    engine::Pointer::Replay(frame.pointer);
+    if (frame.screen.x != engine::Screen::Width() || frame.screen.y != engine::Screen::Height())
+      engine::Screen::SetSize(frame.screen.x, frame.screen.y);
+  }
   loop_->RunFrame(dt);
+  // What the frame saw: the pointer changes only in the frame's input step.
+  if (recording_)
+    recording_->frames.push_back({dt, engine::Pointer::State(), {engine::Screen::Width(), engine::Screen::Height()}});
   // A tuning file that was asked for and could not be read stops the game as a broken asset does.
   return tuningLoaded_ && !AssetCheck::Broken();
 }

@@ -11,6 +11,7 @@
 #include "engine/render/GlDialect.h"
 #include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
+#include "game/host/Recording.h"
 #include "platform/adsdk/MediationSdk.h"
 #include "platform/haptics/Haptics.h"
 
@@ -82,6 +83,16 @@ class GameSession {
   /// One frame of `dt` seconds. False once the game cannot go on: a template
   /// it needs turned out broken (the error was logged where it was found).
   bool RunFrame(float dt);
+  /// Every frame run from now on is added to `recording` (null: no more).
+  void RecordInto(Recording* recording) { recording_ = recording; }
+  /// The frames run from now on are `recording`'s, one per RunFrame, with its time
+  /// steps (the `dt` given is ignored), pointer and screen size; it must outlive the session.
+  void ReplayFrom(const Recording* recording) {
+    replay_ = recording;
+    replayed_ = 0;
+  }
+  /// A replay has run all its frames (RunFrame then does nothing).
+  bool ReplayOver() const { return replay_ && replayed_ >= replay_->frames.size(); }
   /// Starts a run as the play button does, with the boot screen put away; the
   /// entry's start-up (the first frame) must have run.
   void StartRun();
@@ -112,4 +123,7 @@ class GameSession {
   platform::DesktopHaptics haptics_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::FrameLoop> loop_;
+  Recording* recording_ = nullptr;
+  const Recording* replay_ = nullptr;
+  std::size_t replayed_ = 0;
 };

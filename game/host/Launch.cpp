@@ -17,7 +17,8 @@ GameSessionOptions SessionOptionsFor(const CommandLine& options, std::unique_ptr
   session.assetsDir = options.assetsDir;
   session.seed = options.seed;
   session.language = options.language;
-  session.silentAudio = options.mute;
+  // Headless and screenshot runs are never heard: they open no sound device and decode no sound.
+  session.silentAudio = options.mute || options.headless || !options.screenshot.empty();
   session.settings = settings ? std::move(settings) : engine::Settings::Open(dataDir);
   session.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(
       platform::adsdk::LocalNetworkSettings::Load(dataDir / platform::adsdk::LocalNetworkSettings::kFileName),

@@ -45,7 +45,7 @@ WindowPlay::WindowPlay(GameSession& session, engine::Window& window, bool dev)
 }
 
 bool WindowPlay::Step() {
-  if (!window_.PollEvents()) return false;
+  if (!window_.PollEvents() || session_.ReplayOver()) return false;
   for (const engine::WindowEvent& e : window_.Events()) {
     pause_.OnWindowEvent(e, window_.Minimized());
     if (e.kind == engine::WindowEvent::Kind::Exposed) renderer_.Redraw();
@@ -112,9 +112,9 @@ engine::WindowOptions RememberedWindowOptions(const engine::Settings& settings) 
   return options;
 }
 
-int PlayInWindow(GameSession& session, engine::Window& window, bool dev) {
+int PlayInWindow(GameSession& session, engine::Window& window, bool dev, const std::function<bool()>& over) {
   WindowPlay play(session, window, dev);
-  while (play.Step()) {
+  while (play.Step() && !(over && over())) {
   }
   play.RememberWindow(session.Store());
   return play.ExitCode();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -56,6 +57,6 @@ class WindowPlay {
 /// it was fullscreen; the default portrait window the first time.
 engine::WindowOptions RememberedWindowOptions(const engine::Settings& settings);
 
-/// Plays in `window` until the player closes it, then remembers the window.
-/// Returns the exit code.
-int PlayInWindow(GameSession& session, engine::Window& window, bool dev);
+/// Plays in `window` until the player closes it (or `over` says the session is over: the bot
+/// has played its runs), then remembers the window. Returns the exit code.
+int PlayInWindow(GameSession& session, engine::Window& window, bool dev, const std::function<bool()>& over = {});

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -25,6 +26,11 @@ constexpr glm::vec4 kBadTint = glm::vec4(251, 97, 63, 255) / 255.0f;
 engine::Transform* Board(engine::Transform& gate) {
   engine::Transform* canvas = gate.Find("Canvas");
   return canvas ? canvas->Child(0) : nullptr;
+}
+
+float OverlapVolume(const engine::Collider::WorldBox& a, const engine::Collider::WorldBox& b) {
+  const glm::vec3 size = glm::max(glm::min(a.max, b.max) - glm::max(a.min, b.min), glm::vec3(0.0f));
+  return size.x * size.y * size.z;
 }
 
 }  // namespace
@@ -105,7 +111,24 @@ void ItemScript::Update() {
   if (x == -6.0f || x == 6.0f) Direction = -Direction;
 }
 
-void ItemScript::OnTriggerEnter(engine::Collider& /*other*/) {
+void ItemScript::OnTriggerEnter(engine::Collider& other) { ChosenOfPair(other).Take(); }
+
+ItemScript& ItemScript::ChosenOfPair(const engine::Collider& other) {
+  // Touching both boards of a pair in one step (the car astride the gap) takes
+  // one of them by where the car is, never by the order the physics reports the
+  // two entries in: the board it overlaps more, on a tie the left one.
+  ItemScript* partner = entanglement;
+  auto* mine = Object().GetComponent<engine::Collider>();
+  auto* theirs = partner ? partner->Object().GetComponent<engine::Collider>() : nullptr;
+  const engine::PhysicsWorld* world = engine::PhysicsWorld::Of(GetScene());
+  if (!mine || !theirs || !world || !partner->Armed() || !world->EnteredThisStep(*theirs, other)) return *this;
+  const float here = OverlapVolume(other.WorldBounds(), mine->WorldBounds());
+  const float there = OverlapVolume(other.WorldBounds(), theirs->WorldBounds());
+  if (here != there) return here > there ? *this : *partner;
+  return GetTransform().Position().x <= partner->GetTransform().Position().x ? *this : *partner;
+}
+
+void ItemScript::Take() {
   SceneManger::Instance()->GetItem(itemEnum, Valve);
   if (const auto& passed = SceneManger::Instance()->GatePassed) {
     engine::Transform* board = Board(GetTransform());

@@ -42,4 +42,9 @@ class ItemScript : public engine::Component {
   int Valve = 0;
   bool IsMove = false;
   int Direction = 3;
+
+  /// The gate of this pair that `other` takes, this one unless it entered the partner in the same step.
+  ItemScript& ChosenOfPair(const engine::Collider& other);
+  /// Applies the gate's operation, sounds and pulses, and recycles it.
+  void Take();
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/TextLabel.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
@@ -19,7 +20,6 @@
 #include "game/level/ItemScript.h"
 #include "game/level/ObjectPool.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "game/services/Funnel.h"
 
 namespace {

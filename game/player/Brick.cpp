@@ -18,8 +18,8 @@ namespace {
 constexpr float kSlabLifetime = 1.0f;
 constexpr float kCastTime = 5.0f;
 constexpr float kCastMassScale = 5.0f;
-constexpr float kSlabDrop = 0.5f;       // world units above its place (under the car's roof)
-constexpr float kSlabHop = 0.12f;       // the bounce where it lands
+constexpr float kSlabDrop = 0.5f;  // world units above its place (under the car's roof)
+constexpr float kSlabHop = 0.12f;  // the bounce where it lands
 constexpr float kSlabDropTime = 0.3f;
 
 }  // namespace
@@ -111,8 +111,8 @@ void Brick::DropSlab() {
              [this](float t) {
                const float fall = 1.0f - std::min(t / 0.6f, 1.0f);
                const float hop = t > 0.6f ? kSlabHop * std::sin(3.14159265f * (t - 0.6f) / 0.4f) : 0.0f;
-               SlabLook->GetTransform().SetLocalPosition(
-                   slabRest_ + glm::vec3(0, (kSlabDrop * fall * fall + hop) / slabUnit_, 0));
+               SlabLook->GetTransform().SetLocalPosition(slabRest_ +
+                                                         glm::vec3(0, (kSlabDrop * fall * fall + hop) / slabUnit_, 0));
              })
       .SetEase(engine::Ease::Linear);
 }

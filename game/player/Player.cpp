@@ -13,6 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimationPlayer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/Screen.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/TextLabel.h"
 #include "game/canvas/GlobalCanvas.h"
@@ -27,7 +28,13 @@
 
 namespace {
 
+// Steering: a drag moves the car by the same distance whatever the frame rate
+// and the screen's pixel density. The distance is the drag in screen heights,
+// tuned so that a 960-pixel-tall screen at 60 frames a second steers as the
+// game always has (pixels x frame time x 1.5).
 constexpr float kSteerFactor = 1.5f;
+constexpr float kSteerReferenceHeight = 960.0f;
+constexpr float kSteerNominalFrame = 1.0f / 60.0f;
 constexpr float kSteerLimit = 9.0f;
 constexpr float kSpeedFloor = 30.0f;
 constexpr int kMaxShownBricks = 150;
@@ -151,14 +158,16 @@ void Player::OnRote() {
     oldX = pointerX;
   } else if (engine::Pointer::Held()) {
     const glm::vec3 p = Car->Position();
-    const float x =
-        std::clamp(p.x + (pointerX - oldX) * engine::Time::DeltaTime() * kSteerFactor, -kSteerLimit, kSteerLimit);
+    const float x = std::clamp(p.x + SteerDistance(pointerX - oldX), -kSteerLimit, kSteerLimit);
     Car->SetPosition({x, p.y, p.z});
     oldX = pointerX;
   }
 }
 
-float Player::SteerFactor() { return kSteerFactor; }
+float Player::SteerDistance(float dragPixels) {
+  const float height = static_cast<float>(std::max(engine::Screen::Height(), 1));
+  return dragPixels * (kSteerReferenceHeight / height) * kSteerNominalFrame * kSteerFactor;
+}
 
 void Player::Continue() {
   Isend = false;
@@ -300,6 +309,7 @@ void Player::OnJump() {
   });
   if (CarAnim) CarAnim->Play();
   if (JumpTrail) JumpTrail->Play();
+  AudioManager::Instance()->Cue("Jump");
 }
 
 void Player::StopDG() {
@@ -353,6 +363,7 @@ void Player::CastBrick() {
   // The count runs down as the bricks fly, instead of standing still over an emptying car.
   if (countLabel_) countLabel_->DrainOver(BrickSum, kCastToEnd * 0.5f);
   if (JumpTrail) JumpTrail->Stop();
+  AudioManager::Instance()->Cue("Jackpot");
   if (IsJump) {
     engine::TweenRunner::Of(GetScene()).Kill(Object());
     IsJump = false;

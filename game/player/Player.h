@@ -51,8 +51,9 @@ class Player : public engine::Component {
 
   /// The model, which takes the steering (the first child of "Car"); null until Init.
   engine::Transform* Model() const { return Car; }
-  /// How far the model moves sideways per pixel of drag, per second of frame time.
-  static float SteerFactor();
+  /// How far the model moves sideways for a horizontal drag of `dragPixels`: the
+  /// drag in screen heights, the same at any frame rate and pixel density.
+  static float SteerDistance(float dragPixels);
   /// The count over the stack (null until Init found it).
   CountLabel* Counter() const { return countLabel_; }
   /// The finish trigger: stop steering and run straight on, laying bricks as a bridge.

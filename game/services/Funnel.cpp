@@ -66,5 +66,6 @@ void Funnel::AdShown(std::string_view placement) { Log("ad_shown", {{"placement"
 void Funnel::AdReward(std::string_view placement) { Log("ad_reward", {{"placement", std::string(placement)}}); }
 
 void Funnel::Upgrade(std::string_view which, int price, bool paidWithCoins) {
-  Log("upgrade", {{"which", std::string(which)}, {"price", std::to_string(price)}, {"paid", paidWithCoins ? "coins" : "ad"}});
+  Log("upgrade",
+      {{"which", std::string(which)}, {"price", std::to_string(price)}, {"paid", paidWithCoins ? "coins" : "ad"}});
 }

@@ -6,8 +6,8 @@
 
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "game/services/AdTables.h"
 #include "game/core/Tuning.h"
+#include "game/services/AdTables.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kKey = "advertisement";
 // The remote tuning record: by default none, so the local values stay.
 constexpr const char* kNoTuning = "{}";
-}
+}  // namespace
 
 void RemoteConfigManager::InitRemote() {
   engine::Log::Info("执行前");

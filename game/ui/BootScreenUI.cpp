@@ -8,8 +8,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTweens.h"
 #include "game/ads/AdsController.h"
-#include "game/core/AssetCheck.h"
 #include "game/canvas/GlobalCanvas.h"
+#include "game/core/AssetCheck.h"
 #include "platform/adsdk/MediationSdk.h"
 #include "platform/adsdk/SdkKey.h"
 

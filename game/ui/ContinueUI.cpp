@@ -5,8 +5,8 @@
 #include "game/ads/AdsCenter.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
 #include "game/core/Tuning.h"
-#include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/MainUI.h"
@@ -20,6 +20,7 @@ namespace {
 constexpr ScreenDeparture::Piece kLeaving[] = {{"Panel", {0, 0}}, {"ContinueBut", {0, -1}}, {"NoBut", {0, -1}}};
 
 }  // namespace
+#include "game/services/Funnel.h"
 
 void ContinueUI::Init() {
   UIBase::Init();
@@ -38,6 +39,7 @@ void ContinueUI::Open() {
   Invoke("NoButTrue", 1.0f, [this] { NoButTrue(); });
   if (engine::Transform* panel = GetTransform().Find("Panel")) PopIn(panel->Object());
   if (ContinueBut) PopIn(ContinueBut->Object(), 0.35f, 0.12f);
+  AudioManager::Instance()->Cue("Continue");
   UIBase::Open();
 }
 

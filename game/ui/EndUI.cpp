@@ -16,6 +16,7 @@
 #include "game/ads/AdsController.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
 #include "game/core/Tuning.h"
 #include "game/level/EndSceneItem.h"
@@ -46,9 +47,7 @@ int Reward(int tileValue, float coinMultiple) {
   return reward >= kPastIntMax ? std::numeric_limits<int>::max() : static_cast<int>(reward);
 }
 
-int AdReward(int coin) {
-  return engine::ClampToInt(std::int64_t{coin} * Tuning::Get().adRewardMultiple);
-}
+int AdReward(int coin) { return engine::ClampToInt(std::int64_t{coin} * Tuning::Get().adRewardMultiple); }
 
 engine::SceneObject* OptionalObject(engine::Transform& root, const char* path, const std::string& file) {
   engine::Transform* t = AssetCheck::FindObject(root, path, file, true);
@@ -92,6 +91,8 @@ void EndUI::Open() {
   if (manager->Player && manager->Player->EndFX2) manager->Player->EndFX2->Stop();
   Object().SetActive(true);
   UIBase::Open();
+  // The run is over: back to the calmer tune of the menus.
+  AudioManager::Instance()->SetSound(true);
   const EndSceneItem* tile = manager->EndValue();
   Coin = tile ? Reward(tile->Value, GameTools::GetCoinMultiple) : 0;
   SetText(ButText, std::to_string(Coin));

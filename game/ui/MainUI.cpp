@@ -19,10 +19,10 @@
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
 #include "game/core/Tuning.h"
-#include "game/services/Funnel.h"
 #include "game/level/SceneManger.h"
 #include "game/player/CountLabel.h"
 #include "game/player/Player.h"
+#include "game/services/Funnel.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/IdlePulse.h"
 #include "game/ui/NumberCounter.h"
@@ -109,6 +109,7 @@ void MainUI::FlyCoinsIn(glm::vec2 from, int balanceBefore) {
 }
 
 void MainUI::OnCoinsArrive(int balanceBefore) {
+  AudioManager::Instance()->Cue("CoinsIn");
   const float seconds = CoinFlight::kFlightSeconds * 0.5f + CoinFlight::kStagger * CoinFlight::kCoins;
   if (coinCounter_) coinCounter_->CountTo(balanceBefore, GameTools::Coin, seconds);
 }
@@ -122,6 +123,8 @@ void MainUI::Open() {
   ButUpdata();
   if (SaveNote) SaveNote->SetActive(!engine::Settings::Current().CanSave());
   PopInPieces();
+  // The music starts with the first main screen and runs on through the runs.
+  AudioManager::Instance()->SetSound(true);
   UIBase::Open();
 }
 
@@ -142,6 +145,7 @@ void MainUI::Update() {
 void MainUI::Close() {
   if (Player* car = SceneManger::Instance()->Player; car && car->Counter()) car->Counter()->SetCeiling(std::nullopt);
   UIBase::Close();
+  AudioManager::Instance()->PlayMusic("BGRun");
   SceneManger::Instance()->Show();
   Object().SetActive(false);
   GlobalCanvas::Instance()->OpenUI(RunHUD::kName, UILayer::Down);

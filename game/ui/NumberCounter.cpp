@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/TextLabel.h"
+#include "game/core/AudioManager.h"
 #include "game/ui/WidgetMaking.h"
 
 NumberCounter& MakeCounterFor(engine::TextLabel& label) {
@@ -51,7 +52,10 @@ void NumberCounter::Update() {
   elapsed_ += engine::Time::DeltaTime();
   if (elapsed_ >= seconds_) return Finish();
   const float p = engine::EaseValue(engine::Ease::OutCubic, elapsed_ / seconds_);
+  const int shownBefore = shown_;
   Show(from_ + static_cast<int>(static_cast<float>(to_ - from_) * p));
+  // Each step of the count ticks (the sound's own rate limit keeps it to a rising patter).
+  if (shown_ != shownBefore) AudioManager::Instance()->Cue("CoinTick");
 }
 
 void NumberCounter::Show(int value) {

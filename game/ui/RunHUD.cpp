@@ -15,6 +15,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/core/AssetCheck.h"
+#include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
@@ -104,6 +105,7 @@ void RunHUD::ShowGateChange(ItemEnum kind, int value, glm::vec4 colour) {
   const glm::vec3 pill = car->BrickText->GetTransform().Position();
   const glm::vec3 at = GlobalCanvas::Instance()->CalWorldPositionToLocalRect(pill);
   floats_->Show(kind, value, colour, glm::vec2(at) + glm::vec2(0.0f, 40.0f));
+  AudioManager::Instance()->Cue("Number");
 }
 
 void RunHUD::Update() {

@@ -59,6 +59,7 @@ void LocalAdNetwork::Show(const std::string& adUnitId, Format format) {
   it->second.state = UnitState::Showing;
   showing_ = ShownAd{adUnitId, format, 0.0f, false};
   Note("shown", adUnitId);
+  EventsOf(format).Displayed.Raise(adUnitId);
 }
 
 void LocalAdNetwork::Advance(float dt) {

@@ -28,6 +28,7 @@ enum class BannerPosition { BottomCenter, TopCenter };
 struct FullscreenAdEvents {
   AdEvent<std::string> Loaded;              // ad-unit id
   AdEvent<std::string, int> LoadFailed;     // ad-unit id, error code
+  AdEvent<std::string> Displayed;           // ad-unit id: the ad now covers the game
   AdEvent<std::string, int> DisplayFailed;  // ad-unit id, error code
   AdEvent<std::string> Hidden;              // ad-unit id: the shown ad was closed
 };

@@ -175,7 +175,8 @@ bool EventQueue::Rewrite(const std::function<void(std::vector<std::string>&)>& e
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0) return fail("reading it");
   std::string tail(static_cast<size_t>(std::max<off_t>(info.st_size - static_cast<off_t>(copied), 0)), '\0');
-  if (!tail.empty() && ::pread(fd_, tail.data(), tail.size(), static_cast<off_t>(copied)) != static_cast<ssize_t>(tail.size()))
+  if (!tail.empty() &&
+      ::pread(fd_, tail.data(), tail.size(), static_cast<off_t>(copied)) != static_cast<ssize_t>(tail.size()))
     return fail("reading it");
   if ((!tail.empty() && (!WriteAll(out, tail) || ::fsync(out) != 0)) || ::close(out) != 0) {
     ::unlink(temp.c_str());
@@ -245,8 +246,8 @@ void EventQueue::Trim() {
   std::string error;
   if (!WriteFileAtomically(folder_ / kDroppedFile, std::to_string(dropped), error))
     engine::Log::Error("analytics: " + error);
-  engine::Log::Warning("analytics: the event queue is full; dropped the " + std::to_string(drop) +
-                       " oldest events (" + std::to_string(dropped) + " not yet reported)");
+  engine::Log::Warning("analytics: the event queue is full; dropped the " + std::to_string(drop) + " oldest events (" +
+                       std::to_string(dropped) + " not yet reported)");
 }
 
 std::vector<nlohmann::json> EventQueue::Oldest(size_t count) const {

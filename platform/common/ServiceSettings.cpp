@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
+#include "engine/settings/PersistentFolder.h"
 
 namespace platform {
 namespace {
@@ -110,6 +111,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view tex
     error = "cannot replace " + file.string() + ": " + ec.message();
     return false;
   }
+  engine::PersistentFolder::Changed();
   return true;
 }
 

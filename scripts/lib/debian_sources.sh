@@ -1,6 +1,6 @@
 # Libraries built from Debian's source packages into a cache outside the clone,
 # for the builds that cannot take the machine's own (scripts/web.sh: the browser;
-# tools/package.sh: the self-contained release package). Sourced, not run.
+# scripts/package.sh: the self-contained release package). Sourced, not run.
 #
 # The sourcing script sets:
 #   tag     the word its messages start with ("web", "package")
@@ -102,4 +102,36 @@ bullet_libraries() {
   mkdir -p "$2/include/bullet"
   (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$2/include/bullet/" \;)
   find "$3" \( -name libBulletDynamics.a -o -name libBulletCollision.a -o -name libLinearMath.a \) -exec cp {} "$2/lib/" \;
+}
+
+# lean_freetype <source> <install dir> <work dir> <compiler> <archiver> [flags...]:
+# the font engine with the modules the game's fonts need: TrueType outlines in a
+# .ttf or .ttc, and the signed-distance-field renderer the labels are baked with.
+# No hinting (glyphs load unhinted), no compressed, bitmap, colour, variable or
+# PostScript fonts (no CID, BDF, PCF, Type 1 or CFF driver), no zlib, PNG,
+# HarfBuzz or Brotli. The release package and the browser build both use it.
+lean_freetype() {
+  local cc=$4 ar=$5
+  local flags=("${@:6}")
+  local config=$2/include/freetype2/freetype/config
+  mkdir -p "$config"
+  cp -r "$1/include/." "$2/include/freetype2/"
+  printf 'FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )\nFT_USE_MODULE( FT_Module_Class, sfnt_module_class )\nFT_USE_MODULE( FT_Renderer_Class, ft_sdf_renderer_class )\n' \
+    >"$config/ftmodule.h"
+  local option
+  for option in FT_CONFIG_OPTION_ENVIRONMENT_PROPERTIES FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB \
+    FT_CONFIG_OPTION_POSTSCRIPT_NAMES FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS \
+    FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG \
+    TT_CONFIG_OPTION_EMBEDDED_BITMAPS TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_POSTSCRIPT_NAMES \
+    TT_CONFIG_OPTION_SFNT_NAMES TT_CONFIG_CMAP_FORMAT_0 TT_CONFIG_CMAP_FORMAT_2 TT_CONFIG_CMAP_FORMAT_6 \
+    TT_CONFIG_CMAP_FORMAT_8 TT_CONFIG_CMAP_FORMAT_10 TT_CONFIG_CMAP_FORMAT_13 TT_CONFIG_CMAP_FORMAT_14 \
+    TT_CONFIG_OPTION_BYTECODE_INTERPRETER TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT \
+    TT_CONFIG_OPTION_BDF; do
+    sed -i -E "s|^#define ($option)\b.*|/* #undef \1 */|" "$config/ftoption.h"
+  done
+  local file
+  for file in base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbitmap truetype/truetype sfnt/sfnt sdf/sdf; do
+    "$cc" "${flags[@]}" -DFT2_BUILD_LIBRARY -I"$2/include/freetype2" -c "$1/src/$file.c" -o "$3/${file#*/}.o"
+  done
+  "$ar" rcs "$2/lib/libfreetype.a" "$3"/*.o
 }

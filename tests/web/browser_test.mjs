@@ -1,7 +1,8 @@
 // The web build in real headless Chromium, on a phone-sized touch screen: the
 // page boots to the main screen with no console error (the game's own error
 // lines included) and fills the screen, a tap on PLAY starts a run, a drag
-// steers the car, progress survives a reload, the browser's language reaches
+// steers the car, progress survives a reload, a second tab waits for the first
+// and starts on its progress, the browser's language reaches
 // the game, and screenshots of the main screen, a run and the end screen are written.
 //
 //   node tests/web/browser_test.mjs <build/web folder> <output folder>
@@ -10,7 +11,7 @@
 
 import { join } from 'node:path';
 
-import { firstFrame, frameRate, gameState, inRun, launchChromium, onMainScreen, phone, phoneContext, servePage, slow }
+import { checks, firstFrame, frameRate, gameState, inRun, launchChromium, onMainScreen, phone, phoneContext, servePage, slow }
   from './web_page.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
@@ -19,24 +20,18 @@ if (!buildDir || !outDir) {
   process.exit(2);
 }
 
-let failures = 0;
-let passes = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (ok) passes++;
-  else failures++;
-}
+const { check, finish } = checks('web');
 
 const server = await servePage(buildDir);
 const browser = await launchChromium();
 try {
   // One browser profile for the whole test, so that a reload finds the saved progress.
   const context = await phoneContext(browser);
-  const page = await context.newPage();
+  let page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(`${m.text()} (${m.location().url})`); });
   page.on('pageerror', (e) => errors.push(String(e)));
-  const { state, until, toPage } = gameState(page);
+  let { state, until, toPage } = gameState(page);
 
   // A fixed seed: the same gates every time.
   await page.goto(server.url('?seed=7'));
@@ -52,10 +47,19 @@ try {
         `screen (canvas ${box.width}x${box.height}) ${errors.join(' | ')}`);
   await page.screenshot({ path: join(outDir, 'web_main.png') });
 
-  // A tap on PLAY starts a run.
+  // A tap on PLAY starts a run, and the page's sound with it: the music, on since the main screen
+  // opened, is heard from the first tap.
   const play = await toPage(menu.play);
   await page.touchscreen.tap(play.x, play.y);
   check(await until(inRun).then(() => true, () => false), 'a tap on PLAY starts a run');
+  const heard = await until((s) => s.audioUnlocked).then(() => true, () => false);
+  await page.keyboard.press('m');
+  const muted = await until((s) => s.muted).then(() => true, () => false);
+  await page.keyboard.press('m');
+  const unmuted = await until((s) => !s.muted).then(() => true, () => false);
+  check(muted && unmuted, `M mutes the game's sound and M again brings it back (muted: ${muted}, back: ${unmuted})`);
+  check(menu.music && heard && (await state()).music,
+        `the music plays from the main screen on and the first tap lets the page's sound out (music on the main screen: ${menu.music}, sound locked before the tap: ${!menu.audioUnlocked}, let out after it: ${heard})`);
 
   // A drag steers: a finger moving right takes the car right. Each step waits
   // for a frame, so the game sees the finger move however slowly it draws.
@@ -92,6 +96,21 @@ try {
   if (ending?.screens.includes('EndUI')) await page.screenshot({ path: join(outDir, 'web_end.png') });
   const played = await until((s) => s.level > 1 && s.screens.includes('MainUI') && !s.screens.includes('BootScreenUI') &&
                                     s.saved, null, 5 * slow).catch(() => null);
+  // A second tab waits while the first holds the progress (two would each write
+  // back their own copy, the older last), then starts on what the first saved.
+  const second = await context.newPage();
+  second.on('console', (m) => { if (m.type() === 'error') errors.push(`${m.text()} (${m.location().url})`); });
+  second.on('pageerror', (e) => errors.push(String(e)));
+  await second.goto(server.url('?seed=7'));
+  const waited = await second.waitForFunction(() => window.slabwayWaitingForOtherTab === true, null, { timeout: slow })
+    .then(() => second.evaluate(() => document.getElementById('message')?.textContent), () => null);
+  await page.close();
+  page = second;
+  ({ state, until, toPage } = gameState(page));
+  menu = await until(onMainScreen);
+  check(waited?.includes('another tab') && played !== null && menu.level === played.level && menu.coins === played.coins,
+        `a second tab waits for the first ("${waited}") and then starts on its progress (level ${played?.level} -> ` +
+        `${menu.level}, coins ${played?.coins} -> ${menu.coins})`);
   await page.goto(server.url('?seed=7'));
   menu = await until(onMainScreen);
   const upgrade = await toPage(menu.brickUpgrade);
@@ -123,5 +142,4 @@ try {
   server.close();
 }
 
-console.log(`web: ${passes} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();

@@ -12,15 +12,26 @@ import { createRequire } from 'node:module';
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+                '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
-/// Serves `buildDir`; `url(query)` is the page's address.
+/// Serves `buildDir` as scripts/serve.py does (the compressed copy beside a file
+/// when the browser takes it); `url(query)` is the page's address.
 export async function servePage(buildDir) {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const accepted = String(req.headers['accept-encoding'] || '');
     try {
-      const body = await readFile(join(buildDir, path));
-      res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
+      let body = null;
+      let encoding = null;
+      for (const [name, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (!accepted.includes(name)) continue;
+        body = await readFile(join(buildDir, path + suffix)).catch(() => null);
+        if (body) { encoding = name; break; }
+      }
+      body ??= await readFile(join(buildDir, path));
+      res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream',
+                           ...(encoding ? { 'Content-Encoding': encoding } : {}) });
       res.end(body);
     } catch {
       res.writeHead(404);
@@ -32,11 +43,19 @@ export async function servePage(buildDir) {
   return { url: (query = '') => `${origin}/slabway.html${query}`, close: () => server.close() };
 }
 
+const chromiumOptions = {
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+};
+
 export function launchChromium() {
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  return chromium.launch(chromiumOptions);
+}
+
+/// A browser with a profile kept in `userDataDir` (not incognito: a page can be
+/// installed only there), as one context with `options`.
+export function launchProfile(userDataDir, options) {
+  return chromium.launchPersistentContext(userDataDir, { ...chromiumOptions, ...options });
 }
 
 /// A phone in portrait: 390 x 844 CSS pixels, touch, one device pixel per CSS pixel
@@ -94,4 +113,21 @@ export function frameRate(page, ms) {
       resolve({ fps: frames / seconds, gameMs: frames ? busy / frames : 0 });
     }, span);
   }), ms);
+}
+
+/// One line per check ("ok" or "FAIL" and what was checked); `finish` prints the
+/// count under `suite` and exits 0 only when every check passed.
+export function checks(suite) {
+  let failures = 0;
+  let passes = 0;
+  const check = (ok, what) => {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    if (ok) passes++;
+    else failures++;
+  };
+  const finish = () => {
+    console.log(`${suite}: ${passes} passed, ${failures} failed`);
+    process.exit(failures === 0 ? 0 : 1);
+  };
+  return { check, finish };
 }

@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
-#include "engine/render/detail/GlFunctions.h"
-#include "engine/render/detail/GlTextureCache.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/GlTextureCache.h"
 #include "engine/render/detail/Shader.h"
 #include "engine/render/detail/TextDrawer.h"
 

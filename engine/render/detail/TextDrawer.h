@@ -5,10 +5,10 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/detail/GlFunctions.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/detail/Shader.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/Shader.h"
 
 namespace engine {
 

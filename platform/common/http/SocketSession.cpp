@@ -140,8 +140,8 @@ std::unique_ptr<Socket> Connect(const HttpUrl& url, int stopFd, const Deadline& 
   if (!lookup) return nullptr;
   std::string lastError = "no address";
   for (addrinfo* a = lookup->result; a; a = a->ai_next) {
-    auto socket = std::make_unique<Socket>(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                                    a->ai_protocol));
+    auto socket =
+        std::make_unique<Socket>(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
     if (socket->Fd() < 0) {
       lastError = std::strerror(errno);
       continue;
@@ -215,8 +215,8 @@ std::optional<Failure> Channel::WaitTls(int rc, const char* step) {
   if (std::string_view(step) == "handshake") {
     const long verify = SSL_get_verify_result(ssl_);
     if (verify != X509_V_OK)
-      return Failure{std::string("the server's certificate is not accepted (") +
-                     X509_verify_cert_error_string(verify) + ")"};
+      return Failure{std::string("the server's certificate is not accepted (") + X509_verify_cert_error_string(verify) +
+                     ")"};
   }
   return Failure{TlsError(step)};
 }
@@ -390,7 +390,7 @@ std::optional<unsigned long long> Number(std::string_view text, int base) {
   if (text.empty() || text.size() > 15) return std::nullopt;
   unsigned long long value = 0;
   for (char c : text) {
-    const int digit = c >= '0' && c <= '9'                ? c - '0'
+    const int digit = c >= '0' && c <= '9'                 ? c - '0'
                       : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
                       : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                            : -1;
@@ -434,8 +434,7 @@ std::optional<Failure> ReadHead(ResponseReader& reader, const HttpLimits& limits
           return Failure{"the server sent an invalid Content-Length"};
         head.length = length;
       } else if (EqualsIgnoringCase(name, "Transfer-Encoding")) {
-        if (!EqualsIgnoringCase(value, "chunked"))
-          return Failure{"the server sent an unsupported Transfer-Encoding"};
+        if (!EqualsIgnoringCase(value, "chunked")) return Failure{"the server sent an unsupported Transfer-Encoding"};
         head.chunked = true;
       }
     }
@@ -470,8 +469,7 @@ std::optional<Failure> ReadBytes(ResponseReader& reader, const HttpLimits& limit
   return std::nullopt;
 }
 
-std::optional<Failure> ReadBody(ResponseReader& reader, const HttpLimits& limits, const Head& head,
-                                std::string& body) {
+std::optional<Failure> ReadBody(ResponseReader& reader, const HttpLimits& limits, const Head& head, std::string& body) {
   if (head.status == 204 || head.status == 304) return std::nullopt;
   if (!head.chunked) return ReadBytes(reader, limits, head.length, body);
   std::string line;

@@ -9,8 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/PngFile.h"
-#include "engine/render/detail/Texture.h"
 #include "engine/render/WorldText.h"
+#include "engine/render/detail/Texture.h"
 
 using namespace engine;
 

@@ -5,13 +5,13 @@
 #include "SceneBuilder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/input/Pointer.h"
-#include "engine/render/detail/GlBackend.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Window.h"
+#include "engine/render/detail/GlBackend.h"
 #include "engine/render/detail/SdlPointerEvents.h"
 #include "engine/render/detail/Shader.h"
-#include "engine/render/Window.h"
 
 using namespace engine;
 

@@ -8,9 +8,7 @@ using namespace engine;
 
 namespace {
 
-glm::mat4 BoxAt(glm::vec3 centre, glm::vec3 size) {
-  return glm::scale(glm::translate(glm::mat4(1.0f), centre), size);
-}
+glm::mat4 BoxAt(glm::vec3 centre, glm::vec3 size) { return glm::scale(glm::translate(glm::mat4(1.0f), centre), size); }
 
 // A road deck 20 wide with its top at y 0 over water at y -1.4, a light straight down.
 struct World {

@@ -69,11 +69,15 @@ class FullDisk {
     disk->methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
       return Of(f)->Real()->pMethods->xTruncate(Of(f)->Real(), size);
     };
-    disk->methods_.xSync = [](sqlite3_file* f, int flags) { return Of(f)->Real()->pMethods->xSync(Of(f)->Real(), flags); };
+    disk->methods_.xSync = [](sqlite3_file* f, int flags) {
+      return Of(f)->Real()->pMethods->xSync(Of(f)->Real(), flags);
+    };
     disk->methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
       return Of(f)->Real()->pMethods->xFileSize(Of(f)->Real(), size);
     };
-    disk->methods_.xLock = [](sqlite3_file* f, int level) { return Of(f)->Real()->pMethods->xLock(Of(f)->Real(), level); };
+    disk->methods_.xLock = [](sqlite3_file* f, int level) {
+      return Of(f)->Real()->pMethods->xLock(Of(f)->Real(), level);
+    };
     disk->methods_.xUnlock = [](sqlite3_file* f, int level) {
       return Of(f)->Real()->pMethods->xUnlock(Of(f)->Real(), level);
     };

@@ -4,10 +4,10 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/settings/Settings.h"
 #include "game/ads/AdPacing.h"
 #include "game/core/GameTools.h"
 #include "game/core/Tuning.h"
-#include "engine/settings/Settings.h"
 #include "game/services/DefaultRemoteConfig.h"
 #include "tests/game/ads/AdsFixture.h"
 
@@ -151,7 +151,8 @@ TEST_F(Gate, PacingHoldsInterstitialsBackWithoutDrawing) {
   Tuning::DestroyInstance();
   engine::Time::Reset();
   ASSERT_TRUE(Tuning::Instance()->Apply(R"({"interstitial_min_gap_seconds": 60,
-                                            "interstitial_after_reward_seconds": 30})", "test"));
+                                            "interstitial_after_reward_seconds": 30})",
+                                        "test"));
   const auto playAt = [&](double seconds) {
     engine::Time::Advance(static_cast<float>(seconds - engine::Time::SinceStart()));
     log.Clear();

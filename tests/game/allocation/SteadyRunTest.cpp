@@ -11,10 +11,10 @@
 #include "engine/input/Pointer.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ads/LocalAdScreens.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/host/Autoplay.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/counting/CountingAllocator.h"
 #include "tests/support/game/GameWorld.h"
 
@@ -73,21 +73,21 @@ TEST(SteadyRun, NoSteadyFrameOfARunAllocates) {
   Autoplay& bot = world.scene.CreateObject("Bot").AddComponent<Autoplay>();
   bot.runsWanted = 3;
   constexpr float kLimit = 200.0f;  // game seconds; three runs take about two minutes
-  while (bot.report.size() < 2 && engine::Time::SinceStart() < kLimit) world.Frame();
-  ASSERT_EQ(bot.report.size(), 2u);
+  while (bot.report.Lines().size() < 2 && engine::Time::SinceStart() < kLimit) world.Frame();
+  ASSERT_EQ(bot.report.Lines().size(), 2u);
 
   Tally tally[kPhases];
-  while (bot.report.size() < 3 && engine::Time::SinceStart() < kLimit) {
+  while (bot.report.Lines().size() < 3 && engine::Time::SinceStart() < kLimit) {
     const Phase phase = PhaseNow();
     const bool delivers = engine::MainThreadDispatcher::PendingCount() > 0;
-    const size_t lines = bot.report.size();
+    const size_t lines = bot.report.Lines().size();
     const bool endShown = EndScreenShown();
     const long long before = AllocationCount();
     world.Frame();
     const long long allocated = AllocationCount() - before;
     // The run's end is an event too: the frame that opens the end screen stores the level.
     const bool event = delivers || engine::MainThreadDispatcher::PendingCount() > 0 || engine::Pointer::Released() ||
-                       bot.report.size() != lines || EndScreenShown() != endShown;
+                       bot.report.Lines().size() != lines || EndScreenShown() != endShown;
     Tally& t = tally[phase];
     if (event) {
       ++t.eventFrames;
@@ -98,7 +98,7 @@ TEST(SteadyRun, NoSteadyFrameOfARunAllocates) {
       t.allocatingSteadyFrames += allocated ? 1 : 0;
     }
   }
-  ASSERT_EQ(bot.report.size(), 3u);
+  ASSERT_EQ(bot.report.Lines().size(), 3u);
   for (int p = 0; p < kPhases; ++p) {
     const Tally& t = tally[p];
     SCOPED_TRACE(kPhaseNames[p]);

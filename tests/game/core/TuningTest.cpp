@@ -69,11 +69,15 @@ TEST_F(TuningTest, ABadValueIsOneLineAndTheValueInForceStays) {
     const char* line;
   };
   const Case cases[] = {
-      {R"({"upgrade_price_growth": 0.5})", R"(t: "upgrade_price_growth" is 0.5, outside 1 to 10; the value in force stays)"},
-      {R"({"upgrade_first_price": 2.5})", R"(t: "upgrade_first_price" is 2.5, not a whole number; the value in force stays)"},
+      {R"({"upgrade_price_growth": 0.5})",
+       R"(t: "upgrade_price_growth" is 0.5, outside 1 to 10; the value in force stays)"},
+      {R"({"upgrade_first_price": 2.5})",
+       R"(t: "upgrade_first_price" is 2.5, not a whole number; the value in force stays)"},
       {R"({"bonus_step": "0.1"})", R"(t: "bonus_step" is "0.1", not a number; the value in force stays)"},
-      {R"({"coins_per_tile_point": 1e30})", R"(t: "coins_per_tile_point" is 1e+30, outside 0 to 100000; the value in force stays)"},
-      {R"({"interstitial_probability_ios": -0.1})", R"(t: "interstitial_probability_ios" is -0.1, outside 0 to 1; the value in force stays)"},
+      {R"({"coins_per_tile_point": 1e30})",
+       R"(t: "coins_per_tile_point" is 1e+30, outside 0 to 100000; the value in force stays)"},
+      {R"({"interstitial_probability_ios": -0.1})",
+       R"(t: "interstitial_probability_ios" is -0.1, outside 0 to 1; the value in force stays)"},
       {R"({"gate_pairs_min": 20})", R"(t: "gate_pairs_min" is above "gate_pairs_max"; both stay)"},
       {R"({"plan_last_band_low": 300})", R"(t: "plan_last_band_low" is not below "plan_ceiling"; both stay)"},
       {R"({"price_growth": 1.1})", R"(t: "price_growth" is not a tuning value; it is ignored)"},

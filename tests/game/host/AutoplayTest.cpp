@@ -8,11 +8,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/TextLabel.h"
-#include "game/host/Autoplay.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameTools.h"
+#include "game/host/Autoplay.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "tests/support/game/GameWorld.h"
 
@@ -35,7 +35,7 @@ std::vector<std::string> PlayWithAStall(std::unique_ptr<LocalAdNetwork> network,
   world.Simulate(1.5f);  // the rewarded ad the bot may have watched on the main screen has reloaded
   car->AddBrick(-car->BrickSum - 1);
   while (!bot.Done() && engine::Time::SinceStart() < 100.0f) world.Frame();
-  return bot.report;
+  return bot.report.Lines();
 }
 
 }  // namespace
@@ -109,15 +109,15 @@ TEST(Autoplay, CollectsOnTheEndScreenAndTheBalanceRisesRunAfterRun) {
   ASSERT_TRUE(bot.Done());
   ASSERT_EQ(payouts.size(), 3u);
   for (size_t i = 0; i < payouts.size(); ++i) {
-    SCOPED_TRACE(bot.report[i]);
+    SCOPED_TRACE(bot.report.Lines()[i]);
     const Payout& p = payouts[i];
     EXPECT_GT(p.offered, 0);  // the bot's runs reach the tiles
     EXPECT_EQ(p.after - p.before, i == 1 ? 3 * p.offered : p.offered);
     EXPECT_EQ(p.balanceShown, std::to_string(p.after));
     EXPECT_EQ(p.level, static_cast<int>(i) + 2);
     EXPECT_EQ(p.levelShown, std::to_string(p.level));
-    EXPECT_NE(bot.report[i].find("collected " + std::to_string(p.after - p.before) +
-                                 (i == 1 ? " (x3 after a video)" : "") + ", coins " + std::to_string(p.after)),
+    EXPECT_NE(bot.report.Lines()[i].find("collected " + std::to_string(p.after - p.before) +
+                                         (i == 1 ? " (x3 after a video)" : "") + ", coins " + std::to_string(p.after)),
               std::string::npos);
   }
 }

@@ -70,6 +70,32 @@ TEST(BinaryModes, HeadlessStillRunsWithoutGl) {
 
 // Once the car has passed gates (whose pulses open the game controllers) a headless game still
 // stops when asked to: timeout(1) sends SIGTERM after 3 s, and SIGKILL only 20 s later.
+// SLABWAY_LOG sets what reaches stderr; the game's own lines are there at the default, info.
+TEST(BinaryModes, TheLogLevelComesFromSlabwayLog) {
+  const struct {
+    const char* env;
+    bool info, debug;
+    int warnings;  // lines about SLABWAY_LOG itself
+  } cases[] = {{"", true, false, 0},
+               {"SLABWAY_LOG=info", true, false, 0},
+               {"SLABWAY_LOG=warn", false, false, 0},
+               {"SLABWAY_LOG=debug", true, true, 0},
+               {"SLABWAY_LOG=loud", true, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env);
+    testing_support::TempDir dir;
+    const Outcome out = Slabway(std::string("-u SLABWAY_LOG ") + c.env, "--headless --seconds 1 --mute", dir);
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_EQ(out.output.find("[info] Firebase初始化开始") != std::string::npos, c.info) << out.output;
+    EXPECT_EQ(out.output.find("[debug] assets: read ") != std::string::npos, c.debug) << out.output;
+    size_t warnings = 0;
+    for (size_t at = out.output.find("SLABWAY_LOG: "); at != std::string::npos;
+         at = out.output.find("SLABWAY_LOG: ", at + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, static_cast<size_t>(c.warnings)) << out.output;
+  }
+}
+
 TEST(BinaryModes, AHeadlessGameStopsOnSigterm) {
   testing_support::TempDir dir;
   const std::string command = "timeout -k 20 3 " SLABWAY_BINARY

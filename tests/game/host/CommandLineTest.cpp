@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/host/CommandLine.h"
+#include "game/host/Launch.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ TEST(CommandLine, AFlagThatWouldBeIgnoredOrIsMalformedIsRefusedWithAReason) {
       {"--headless --runs 3", "--runs only goes with --autoplay"},
       {"--headless --autoplay --seconds 30", "--seconds does not go with --autoplay"},
       {"--seconds 30", "--seconds only goes with --headless"},
+      {"--headless --screenshot z.png --seconds 3", "--headless does not go with --screenshot FILE"},
+      {"--screenshot w.png --autoplay --runs 3", "--runs does not go with --screenshot FILE"},
+      {"--stats", "--stats only goes with --autoplay"},
+      {"--headless --stats", "--stats only goes with --autoplay"},
       {"--mute=yes", "--mute takes no value"},
       {"--seed", "--seed needs a value"},
       {"--seed=", "bad value \"\" for --seed"},
@@ -55,10 +61,38 @@ TEST(CommandLine, AFlagThatWouldBeIgnoredOrIsMalformedIsRefusedWithAReason) {
       {"--screenshot a.png --size 10x10", "bad value \"10x10\" for --size"},
       {"-x", "unknown option \"-x\""},
       {"--headless=1", "--headless takes no value"},
+      {"--replay r.slabrec --seed 3", "--seed does not go with --replay"},
+      {"--replay r.slabrec --headless --autoplay", "--autoplay does not go with --replay"},
+      {"--replay r.slabrec --record s.slabrec", "--record does not go with --replay"},
+      {"--replay r.slabrec --data-dir d", "--data-dir does not go with --replay"},
+      {"--replay r.slabrec --screenshot a.png --size 800x600", "--size does not go with --replay"},
+      {"--record r.slabrec --screenshot a.png", "--screenshot does not go with --record"},
+      {"--record r.slabrec --demo-run", "--demo-run does not go with --record"},
+      {"--record=", "bad value \"\" for --record"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(CommandLine::Parse(Words(c.args), error)) << c.args;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.args << ": " << error;
+  }
+}
+
+TEST(CommandLine, OnlyAWindowIsHeard) {
+  const struct {
+    const char* line;
+    bool silent;
+  } cases[] = {
+      {"", false},
+      {"--mute", true},
+      {"--headless", true},
+      {"--headless --autoplay --runs 2", true},
+      {"--screenshot a.png", true},
+  };
+  testing_support::TempDir data;
+  for (const auto& c : cases) {
+    std::string error;
+    auto options = CommandLine::Parse(Words(std::string(c.line) + " --data-dir " + data.Path().string()), error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(SessionOptionsFor(*options).silentAudio, c.silent) << c.line;
   }
 }

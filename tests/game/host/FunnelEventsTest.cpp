@@ -33,8 +33,8 @@ int Count(const std::string& text, const std::string& part) {
 TEST(FunnelEvents, ARunsStartEndAdsAndUpgradesReachTheQueueWithATunedBalance) {
   testing_support::TempDir data;
   data.Write("lab.json", R"({"coins_per_tile_point": 80, "interstitial_free_runs": 5})");
-  const Outcome run =
-      Slabway("", "--headless --autoplay --runs 3 --seed 4 --mute --tuning " + (data.Path() / "lab.json").string(), data);
+  const Outcome run = Slabway(
+      "", "--headless --autoplay --runs 3 --seed 4 --mute --tuning " + (data.Path() / "lab.json").string(), data);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const auto starts = Events(data, "run_start");
   const auto ends = Events(data, "run_end");
@@ -64,7 +64,8 @@ TEST(FunnelEvents, ARunsStartEndAdsAndUpgradesReachTheQueueWithATunedBalance) {
 
 TEST(FunnelEvents, ATuningFileThatCannotBeReadStopsTheGame) {
   testing_support::TempDir data;
-  const Outcome run = Slabway("", "--headless --seconds 1 --mute --tuning " + (data.Path() / "none.json").string(), data);
+  const Outcome run =
+      Slabway("", "--headless --seconds 1 --mute --tuning " + (data.Path() / "none.json").string(), data);
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_EQ(Count(run.output, "tuning file " + (data.Path() / "none.json").string() + ": not found"), 1) << run.output;
 }

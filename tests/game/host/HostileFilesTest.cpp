@@ -82,6 +82,11 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
          dir.Write("assets/Data/AudioData.json", R"({"sounds": [{"name": "x", "volume": 1e400}]})");
        },
        run, 0, "Data/AudioData.json: invalid JSON"},
+      {"a sound that would repeat before it started",
+       [](const auto& dir) {
+         dir.Write("assets/Data/AudioData.json", R"({"sounds": [{"name": "x", "retrigger": -0.1}]})");
+       },
+       run, 0, "Data/AudioData.json: sound \"x\": retrigger must be 0 or more seconds"},
       {"a TGA named .png",
        [](const auto& dir) {
          std::string tga(18, '\0');
@@ -98,6 +103,15 @@ TEST(HostileFiles, EachIsOneErrorLineThenExitTwoOrTheFeatureOff) {
          dir.Write("assets/Sprite/Coin.png", png);
        },
        run, 0, "Sprite/Coin.png: not a decodable PNG (8192x8192 pixels"},
+      {"a 100-byte PNG whose IDAT claims a gigabyte",
+       [](const auto& dir) {
+         const std::string idat("\x40\x00\x00\x00IDAT", 8);
+         const std::string header = Head(Assets() / "Sprite/SliderFill.png", 33);
+         dir.Write("assets/Sprite/SliderFill.png", header + idat + std::string(59, '\0'));
+       },
+       // Headless reads only the sizes of sprites; a frame of the boot screen decodes this one.
+       "--screenshot shot.png --at 0.2 --mute", 0,
+       "Sprite/SliderFill.png: not a decodable PNG (chunk IDAT of 1073741824 bytes runs past the end"},
       {"a malformed OGG",
        [](const auto& dir) {
          fs::remove(dir.Path() / "assets/Sounds/True.wav");
@@ -286,9 +300,7 @@ TEST(HostileFiles, ALockThatCannotBeTakenRefusesTheGame) {
       continue;
     }
     if (asNobody) chmod(dir.Path().c_str(), 0777);
-    const Outcome outcome =
-        Slabway(asNobody ? kAsNobody : "",
-                "--headless --seconds 1 --mute", dir);
+    const Outcome outcome = Slabway(asNobody ? kAsNobody : "", "--headless --seconds 1 --mute", dir);
     EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
     EXPECT_EQ(LinesWith(outcome.output, "slabway: cannot take the lock " + lock.string() + " (" + c.reason + ")"), 1)
         << outcome.output;
@@ -337,11 +349,9 @@ TEST(HostileFiles, AnSdkKeyFileThatCannotBeReadStopsTheSdk) {
       continue;
     }
     if (asNobody) chmod(dir.Path().c_str(), 0777);
-    const Outcome outcome = Slabway(asNobody ? kAsNobody : "",
-                                    "--headless --seconds 4 --mute", dir);
+    const Outcome outcome = Slabway(asNobody ? kAsNobody : "", "--headless --seconds 4 --mute", dir);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_EQ(LinesWith(outcome.output, c.line), 1) << outcome.output;
-    EXPECT_EQ(LinesWith(outcome.output, "; the ad SDK does not start"), 1)
-        << outcome.output;
+    EXPECT_EQ(LinesWith(outcome.output, "; the ad SDK does not start"), 1) << outcome.output;
   }
 }

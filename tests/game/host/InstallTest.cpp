@@ -19,7 +19,7 @@ TEST(Install, AnInstalledCopyPlaysFromAnotherFolderOnItsOwnAssets) {
   ASSERT_EQ(install.exitCode, 0) << install.output;
   for (const char* file :
        {"bin/slabway", "share/slabway/assets/Scenes/Main.json", "share/slabway/assets/Fonts/DejaVuSans.ttf",
-        "share/applications/slabway.desktop", "share/icons/hicolor/256x256/apps/slabway.png"})
+        "share/applications/org.slabway.Slabway.desktop", "share/icons/hicolor/256x256/apps/slabway.png"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
 
   const std::string game = "cd \"" + elsewhere.string() + "\" && timeout 120 env -u DISPLAY \"" +

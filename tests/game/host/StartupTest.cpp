@@ -7,8 +7,8 @@
 #include "engine/settings/Settings.h"
 
 #include "engine/core/SystemLanguage.h"
-#include "game/host/BrinGameManager.h"
 #include "game/core/GameTools.h"
+#include "game/host/BrinGameManager.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "tests/support/TempDir.h"

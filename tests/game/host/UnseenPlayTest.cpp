@@ -29,7 +29,7 @@ std::vector<std::string> BotRuns(std::uint64_t seed, bool looksShown) {
   Autoplay& bot = world.scene.CreateObject("Bot").AddComponent<Autoplay>();
   bot.runsWanted = kRuns;
   while (!bot.Done() && engine::Time::SinceStart() < 90.0f * kRuns) world.Frame();
-  return bot.report;
+  return bot.report.Lines();
 }
 
 }  // namespace

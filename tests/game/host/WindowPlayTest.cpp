@@ -10,45 +10,21 @@
 #include "engine/render/Window.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/core/AudioManager.h"
 #include "game/host/GameSession.h"
 #include "game/host/WindowPlay.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowEvents.h"
+
+using testing_support::Key;
+using testing_support::Push;
+using testing_support::Tap;
+using testing_support::WindowEvent;
 
 namespace {
-
-void Push(const SDL_Event& event) {
-  SDL_Event copy = event;
-  ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
-}
-
-SDL_Event WindowEvent(Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  return e;
-}
-
-SDL_Event Tap(Uint32 type) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = 270;
-  e.button.y = 300;
-  return e;
-}
-
-SDL_Event Key(SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = key;
-  return e;
-}
 
 // The game in a real (offscreen) SDL window with its GL context, played one step of the loop at
 // a time, the window's events pushed as the desktop or the phone would send them.

@@ -34,10 +34,12 @@ class GatesTest : public ::testing::Test {
   void TearDown() override { platform::Haptics::SetCurrent(nullptr); }
 
   // A pair straight ahead of the car: `left` at x −6, `right` at x +6.
+  // `poolOrder`: the left gate is the first taken from the pool (else the second).
   std::pair<ItemScript*, ItemScript*> PlacePair(float z, ItemEnum leftKind, int leftValue, ItemEnum rightKind,
-                                                int rightValue) {
+                                                int rightValue, bool poolOrder = true) {
     ItemScript* a = ObjectPool::Instance()->GetItem();
     ItemScript* b = ObjectPool::Instance()->GetItem();
+    if (!poolOrder) std::swap(a, b);
     a->GetTransform().SetPosition({-6, 0, z});
     b->GetTransform().SetPosition({6, 0, z});
     a->Show(leftKind, leftValue, false);
@@ -103,6 +105,32 @@ TEST_F(GatesTest, DrivingThroughAGateAppliesItAndDisarmsItsPartner) {
   EXPECT_TRUE(truePlays);  // a multiplier is a good gate
   EXPECT_FALSE(falsePlays);
 }
+
+// Astride the gap between a pair (boards from x −10.8 to −1.2 and 1.2 to 10.8, a car 2.4
+// wide) the car touches both boards in the same step: it takes the one it overlaps more,
+// the left one on a tie, whichever gate the physics reports first.
+struct Astride {
+  float x;
+  bool poolOrder;
+  int bricks;  // 10 bricks, then x3 on the left or +5 on the right
+};
+class GateChoiceTest : public GatesTest, public ::testing::WithParamInterface<Astride> {};
+
+TEST_P(GateChoiceTest, ACarTouchingBothGatesTakesTheOneItOverlapsMoreAndTheLeftOnATie) {
+  const Astride c = GetParam();
+  player->AddBrick(10 - player->BrickSum);
+  auto [left, right] = PlacePair(60, ItemEnum::Multiplication, 3, ItemEnum::Add, 5, c.poolOrder);
+  player->Show();
+  Model()->SetPosition({c.x, 0, 0});
+  while (left->Armed() && right->Armed() && engine::Time::SinceStart() < 10.0f) world.Frame();
+  EXPECT_EQ(player->BrickSum, c.bricks);
+  EXPECT_EQ(manager->itemScripts.size(), 1u);  // one taken, its partner left disarmed
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, GateChoiceTest,
+                         ::testing::Values(Astride{0.0f, true, 30}, Astride{0.0f, false, 30}, Astride{0.25f, true, 15},
+                                           Astride{0.25f, false, 15}, Astride{-0.25f, true, 30},
+                                           Astride{-0.25f, false, 30}));
 
 TEST_F(GatesTest, ArithmeticThroughGetItem) {
   struct Case {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/render/Screen.h"
+#include "game/canvas/GlobalCanvas.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "game/ui/MainUI.h"
 #include "tests/support/ScriptedPointer.h"
 #include "tests/support/game/GameWorld.h"
@@ -88,6 +89,32 @@ TEST_F(DrivingTest, DragSteersTheModelNextFrameAndClampsAtNine) {
   world.Frame();
   EXPECT_LT(model->Position().x, 9.0f);
   EXPECT_FLOAT_EQ(player->GetTransform().Position().x, 0.0f);  // only the model steers
+}
+
+// A drag is measured in screen heights: the same share of the screen moves the
+// car as far at any frame rate and pixel density, as far as 40 pixels of a
+// 960-pixel-tall screen did at 60 frames a second.
+TEST_F(DrivingTest, TheSameDragSteersAsFarAtAnyFrameRateAndDensity) {
+  StartRun();
+  const int width = engine::Screen::Width(), height = engine::Screen::Height();
+  struct Case {
+    float dt;
+    int height;  // pixels; the drag is 40 pixels of a 960-pixel-tall screen, scaled
+  };
+  for (const Case& c : {Case{1.0f / 60, 960}, Case{1.0f / 30, 960}, Case{1.0f / 120, 960}, Case{1.0f / 60, 2532},
+                        Case{1.0f / 120, 844}, Case{0.1f, 1688}}) {
+    engine::Screen::SetSize(c.height * 9 / 16, c.height);
+    model->SetPosition({0, model->Position().y, model->Position().z});
+    const float scale = static_cast<float>(c.height) / 960.0f;
+    pointer.Press({100 * scale, 500 * scale});
+    world.Frame(c.dt);
+    pointer.MoveTo({140 * scale, 500 * scale});
+    world.Frame(c.dt);
+    EXPECT_NEAR(model->Position().x, 40 * GameWorld::kFrame * 1.5f, 1e-4f) << c.dt << " s, " << c.height << " px";
+    pointer.Release();
+    world.Frame(c.dt);
+  }
+  engine::Screen::SetSize(width, height);
 }
 
 TEST_F(DrivingTest, AHeldStillPointerMovesNothingWhateverTheFrameTime) {

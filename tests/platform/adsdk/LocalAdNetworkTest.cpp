@@ -24,6 +24,7 @@ class Recorder {
     r.Loaded.Add([this](const std::string& id) { lines.push_back("loaded " + id); });
     r.LoadFailed.Add(
         [this](const std::string& id, int code) { lines.push_back("no fill " + id + " " + std::to_string(code)); });
+    r.Displayed.Add([this](const std::string& id) { lines.push_back("displayed " + id); });
     r.DisplayFailed.Add([this](const std::string& id, int) { lines.push_back("display failed " + id); });
     r.Hidden.Add([this](const std::string& id) { lines.push_back("hidden " + id); });
     r.RewardReceived.Add([this](const std::string& id, const auto&) { lines.push_back("reward " + id); });
@@ -69,10 +70,10 @@ TEST(LocalAdNetwork, ByDefaultALoadFillsAfterAboutASecondAndAWatchedVideoPays) {
   s.Run(2.0f);
   EXPECT_FLOAT_EQ(s.network.SecondsToReward(), 0.0f);
   // The game under the ad hears of the reward once the player is back.
-  EXPECT_EQ(s.events.lines, (std::vector<std::string>{"ready", "loaded u"}));
+  EXPECT_EQ(s.events.lines, (std::vector<std::string>{"ready", "loaded u", "displayed u"}));
   s.network.CloseAd();
   engine::MainThreadDispatcher::RunPending();
-  EXPECT_EQ(s.events.lines, (std::vector<std::string>{"ready", "loaded u", "reward u", "hidden u"}));
+  EXPECT_EQ(s.events.lines, (std::vector<std::string>{"ready", "loaded u", "displayed u", "reward u", "hidden u"}));
   EXPECT_FALSE(s.network.Showing());
   EXPECT_FALSE(s.network.IsRewardedAdReady("u"));
 }
@@ -85,7 +86,7 @@ TEST(LocalAdNetwork, ClosingARewardedVideoEarlyPaysNothing) {
   s.Run(3.5f);
   s.network.CloseAd();
   s.Run(5.0f);
-  EXPECT_EQ(s.events.lines, (std::vector<std::string>{"ready", "loaded u", "hidden u"}));
+  EXPECT_EQ(s.events.lines, (std::vector<std::string>{"ready", "loaded u", "displayed u", "hidden u"}));
 }
 
 TEST(LocalAdNetwork, SettingsDecideFillDisplayAndReward) {
@@ -102,8 +103,8 @@ TEST(LocalAdNetwork, SettingsDecideFillDisplayAndReward) {
   const std::vector<Case> cases = {
       {"no fill", noFill, {"ready", "no fill u 204", "display failed u"}},
       {"display failures", failing, {"ready", "loaded u", "display failed u"}},
-      {"no reward", stingy, {"ready", "loaded u", "hidden u"}},
-      {"duplicate rewards", doubling, {"ready", "loaded u", "reward u", "reward u", "hidden u"}},
+      {"no reward", stingy, {"ready", "loaded u", "displayed u", "hidden u"}},
+      {"duplicate rewards", doubling, {"ready", "loaded u", "displayed u", "reward u", "reward u", "hidden u"}},
   };
   for (const Case& c : cases) {
     Started s(c.settings);

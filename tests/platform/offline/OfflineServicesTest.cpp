@@ -70,8 +70,8 @@ TEST(OfflineBuild, EveryRequestFailsAtOnceOnTheCallerAndTheServicesWorkOffline) 
     const platform::Task<> fetch = config.Fetch(std::chrono::seconds(0));
     EXPECT_TRUE(fetch.IsCompleted());
     EXPECT_EQ(config.GetLastFetchStatus(), platform::LastFetchStatus::Failure);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "remoteconfig: fetch from " + server.Url("") +
-                                                    " failed: this build has no HTTP client"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "remoteconfig: fetch from " + server.Url("") + " failed: this build has no HTTP client"));
     bool continued = false;
     fetch.ContinueOnMainThread([&](const platform::Task<>&) { continued = true; });
     engine::MainThreadDispatcher::RunPending();

@@ -34,7 +34,8 @@ class GameWorld {
   void Boot();
   /// Runs frames of kFrame (or `dt`) until `seconds` of game time have passed.
   void Simulate(float seconds, float dt = kFrame);
-  void Frame(float dt = kFrame) { loop.RunFrame(dt); }
+  /// One frame through the session, as the binary runs it (a recording or a replay included).
+  void Frame(float dt = kFrame) { session.RunFrame(dt); }
 
   GameSession session;
   engine::Settings* settings = &session.Store();

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Builds the self-contained release package and prints its size:
-#   tools/package.sh [--tls] [OUT]     (OUT defaults to build/package)
+#   scripts/package.sh [--tls] [OUT]     (OUT defaults to build/package)
 #
-# OUT/slabway/ (and OUT/slabway.tar.xz) holds the game, its assets, and what it
-# needs beyond the C/C++ runtime, GL/EGL and the sound and window systems:
+# It first runs scripts/deps.sh --package, which installs with apt-get what is
+# missing (tcl, fonttools, vorbis-tools, zopfli, sndio's library) and, when the
+# machine has none, adds a deb-src entry for its Debian archive (as root, or with
+# password-less sudo; otherwise it prints the command).
+#
+# OUT/slabway/ (and OUT/slabway-VERSION-linux-ARCH.tar.xz, VERSION from CMakeLists.txt)
+# holds the game, its assets, its README, CHANGELOG, LICENSE and third-party
+# notices, a desktop entry and an icon, and what it needs beyond the C/C++ runtime,
+# GL/EGL and the sound and window systems:
 #   - SDL2, Bullet, SQLite, FreeType, Ogg and Vorbis built from Debian's source
 #     packages as small static libraries with only what the game uses (the
 #     recipes below), kept in a cache outside the clone
@@ -16,18 +23,23 @@
 #   - the sounds as Ogg Vorbis and the fonts cut to the game's characters (as the
 #     browser build has them), the sprites recompressed losslessly, the JSON
 #     without its white space.
+# The same source gives the same bytes: the archive's files are sorted, owned by
+# root and dated from the last commit (SOURCE_DATE_EPOCH, which the font subsetter
+# reads too), and every step in between writes the same output for the same input.
 # Without --tls the online services reach http:// servers only; --tls links
 # OpenSSL in for https://. The package is then unpacked in an empty folder and,
 # with no display, plays a run headless, one with sound (OpenAL's null output),
 # and draws a frame offscreen (OUT/screenshot.png).
 set -euo pipefail
 
+usage() { echo "usage: scripts/package.sh [--tls] [OUT]" >&2; }
 tls=false
-if [ "${1:-}" = --tls ]; then
-  tls=true
-  shift
-fi
-case "${1:-}" in -*) echo "usage: tools/package.sh [--tls] [OUT]" >&2; exit 2 ;; esac
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  --tls) tls=true; shift ;;
+esac
+case "${1:-}" in -*) usage; exit 2 ;; esac
+[ $# -le 1 ] || { usage; exit 2; }
 out=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -99,33 +111,8 @@ build_sqlite() {
   cp "$3/sqlite3.h" "$2/include/"
 }
 
-# The font engine with the modules the game's fonts need: TrueType outlines in a
-# .ttf or .ttc, and the signed-distance-field renderer the labels are baked with.
-# No hinting (glyphs load unhinted), no compressed, bitmap, colour, variable or
-# PostScript fonts, no zlib, PNG, HarfBuzz or Brotli.
-build_freetype() {
-  local config=$2/include/freetype2/freetype/config
-  mkdir -p "$config"
-  cp -r "$1/include/." "$2/include/freetype2/"
-  printf 'FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )\nFT_USE_MODULE( FT_Module_Class, sfnt_module_class )\nFT_USE_MODULE( FT_Renderer_Class, ft_sdf_renderer_class )\n' \
-    >"$config/ftmodule.h"
-  local option
-  for option in FT_CONFIG_OPTION_ENVIRONMENT_PROPERTIES FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB \
-    FT_CONFIG_OPTION_POSTSCRIPT_NAMES FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS \
-    FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG \
-    TT_CONFIG_OPTION_EMBEDDED_BITMAPS TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_POSTSCRIPT_NAMES \
-    TT_CONFIG_OPTION_SFNT_NAMES TT_CONFIG_CMAP_FORMAT_0 TT_CONFIG_CMAP_FORMAT_2 TT_CONFIG_CMAP_FORMAT_6 \
-    TT_CONFIG_CMAP_FORMAT_8 TT_CONFIG_CMAP_FORMAT_10 TT_CONFIG_CMAP_FORMAT_13 TT_CONFIG_CMAP_FORMAT_14 \
-    TT_CONFIG_OPTION_BYTECODE_INTERPRETER TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT \
-    TT_CONFIG_OPTION_BDF; do
-    sed -i -E "s|^#define ($option)\b.*|/* #undef \1 */|" "$config/ftoption.h"
-  done
-  local file
-  for file in base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbitmap truetype/truetype sfnt/sfnt sdf/sdf; do
-    gcc $(c_flags) -DFT2_BUILD_LIBRARY -I"$2/include/freetype2" -c "$1/src/$file.c" -o "$3/${file#*/}.o"
-  done
-  gcc-ar rcs "$2/lib/libfreetype.a" "$3"/*.o
-}
+# The font engine with the modules the game's fonts need (lean_freetype).
+build_freetype() { lean_freetype "$@" gcc gcc-ar $(c_flags); }
 
 build_ogg() {
   package_cmake "$1" "$3" "$2" -Os -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
@@ -148,12 +135,15 @@ build_httplib() {  # the header-only form of the library (Debian's own package s
 library libsdl2 2.26.5 build_sdl2 lto_flags c_flags package_cmake
 library bullet 3.24 build_bullet lto_flags c_flags package_cmake bullet_libraries
 library sqlite3 3.40.1 build_sqlite lto_flags c_flags
-library freetype 2.12.1 build_freetype lto_flags c_flags
+library freetype 2.12.1 build_freetype lean_freetype lto_flags c_flags
 library libogg 1.3.5 build_ogg lto_flags c_flags package_cmake
 library libvorbis 1.3.7 build_vorbis lto_flags c_flags package_cmake
 library cpp-httplib 0.11.4 build_httplib
 assemble_prefix gcc-ar gcc $(c_flags)
 echo "package: the libraries are in $prefix"
+
+# Every date the package's files carry is the last commit's (a source without git: 2027-01-01).
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1798761600)}
 
 # The game, against that prefix (LTO and the link's settings: cmake/Package.cmake).
 build=$out/build
@@ -187,11 +177,18 @@ bundle() {
   done
 }
 
+version=$("$build/slabway" --version)
+version=${version#slabway }
+archive=slabway-$version-linux-$(uname -m).tar.xz
 stage=$out/slabway
-rm -rf "$stage" "$out/slabway.tar.xz"
+rm -rf "$stage" "$out"/slabway*.tar.xz
 mkdir -p "$stage/lib"
 cp "$build/slabway" "$stage/"
 bundle "$stage/slabway"
+# What a player or a distributor reads first, and what a desktop needs to show the game.
+cp "$root/README.md" "$root/CHANGELOG.md" "$root/LICENSE" "$root/THIRD_PARTY_NOTICES.txt" \
+  "$root/packaging/org.slabway.Slabway.desktop" "$stage/"
+cp "$root/assets/Sprite/Icon.png" "$stage/slabway.png"
 
 # The assets: the sounds as Ogg and the fonts cut (made by the build, as for the
 # browser), the sprites recompressed losslessly, the JSON without white space.
@@ -210,13 +207,17 @@ for path in pathlib.Path(sys.argv[1]).rglob("*.json"):
         sys.exit(f"package: {path}: minifying changed what it says")
     path.write_text(small, encoding="utf-8")
 PY
-(cd "$out" && XZ_OPT=-9e tar -cJf slabway.tar.xz slabway)
+# The same bytes from the same source: sorted names, fixed owners, modes and dates, no
+# extended headers with the packing time.
+(cd "$out" && find slabway -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} + &&
+  tar --sort=name --owner=0 --group=0 --numeric-owner --mode='u+rwX,go=rX' --mtime="@$SOURCE_DATE_EPOCH" \
+    --format=gnu -cf - slabway | xz -9e --threads=1 >"$archive")
 
 # Unpacked in an empty folder, with no display, the package plays a run headless,
 # then one with sound (OpenAL's null output), and draws a frame offscreen.
 check=$(mktemp -d)
 trap 'rm -rf "$check"' EXIT
-tar -C "$check" -xJf "$out/slabway.tar.xz"
+tar -C "$check" -xJf "$out/$archive"
 game=$check/slabway/slabway
 play() {  # play <log> <arguments...>
   local log=$1
@@ -237,12 +238,12 @@ libraries=$(bytes "$stage/lib")
 fonts=$(bytes "$stage/assets/Fonts")
 assets=$(( $(bytes "$stage/assets") - fonts ))
 total=$(( binary + libraries + assets + fonts ))
-packed=$(bytes "$out/slabway.tar.xz")
+packed=$(bytes "$out/$archive")
 echo "package: $stage (https: $tls)"
 printf '  %-28s %9d bytes  %s\n' "binary" "$binary" "$(mb "$binary")" \
   "libraries (lib/: $(ls "$stage/lib" | paste -sd ' '))" "$libraries" "$(mb "$libraries")" \
   "assets without the fonts" "$assets" "$(mb "$assets")" "fonts" "$fonts" "$(mb "$fonts")" \
-  "unpacked, all of it" "$total" "$(mb "$total")" "packed (slabway.tar.xz)" "$packed" "$(mb "$packed")"
+  "unpacked, all of it" "$total" "$(mb "$total")" "packed ($archive)" "$packed" "$(mb "$packed")"
 system_needs=$(for f in "$stage/slabway" "$stage"/lib/*; do needed "$f"; done | sort -u | while read -r lib; do
   [ -f "$stage/lib/$lib" ] || echo "$lib"; done | paste -sd ' ')
 echo "  needs: $system_needs"
