@@ -117,9 +117,7 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeAbove) {
   other.GetTransform().SetLocalPosition({0, 5, 0});
   leaf.GetTransform().SetLocalPosition({1, 0, 0});
   Transform& t = leaf.GetTransform();
-  const auto readAll = [&] {
-    return std::tuple{t.Position(), t.Rotation(), t.LossyScale(), t.ChangeStamp()};
-  };
+  const auto readAll = [&] { return std::tuple{t.Position(), t.Rotation(), t.LossyScale(), t.ChangeStamp()}; };
   struct Case {
     const char* change;
     std::function<void()> apply;
@@ -128,10 +126,22 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeAbove) {
   };
   const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
   const std::vector<Case> cases = {
-      {"root moves", [&] { root.GetTransform().SetLocalPosition({10, 0, 0}); }, {11, 0, 0}, {1, 1, 1}},
-      {"middle scales", [&] { middle.GetTransform().SetLocalScale({2, 2, 2}); }, {12, 0, 0}, {2, 2, 2}},
+      {"root moves",
+       [&] {
+         root.GetTransform().SetLocalPosition({10, 0, 0});
+       },
+       {11, 0, 0},
+       {1, 1, 1}},
+      {"middle scales",
+       [&] {
+         middle.GetTransform().SetLocalScale({2, 2, 2});
+       },
+       {12, 0, 0},
+       {2, 2, 2}},
       {"root turns", [&] { root.GetTransform().SetLocalRotation(quarter); }, {10, 0, -2}, {2, 2, 2}},
-      {"middle moves to other", [&] { middle.GetTransform().SetParent(&other.GetTransform(), false); }, {2, 5, 0},
+      {"middle moves to other",
+       [&] { middle.GetTransform().SetParent(&other.GetTransform(), false); },
+       {2, 5, 0},
        {2, 2, 2}},
   };
   for (const Case& c : cases) {
