@@ -17,7 +17,14 @@ std::uint64_t NextStamp() {
 }
 }  // namespace
 
-void Transform::Touch() { stamp_ = NextStamp(); }
+void Transform::Touch() { StampSubtree(NextStamp()); }
+
+void Transform::StampSubtree(std::uint64_t stamp) {
+  // Every stamp is newer than any before it, so it is the newest change of
+  // each transform below too.
+  stamp_ = stamp;
+  for (const auto& child : owner_.children_) child->transform_.StampSubtree(stamp);
+}
 
 void Transform::SetLocalPosition(glm::vec3 p) {
   localPosition_ = p;
@@ -69,17 +76,32 @@ glm::mat4 Transform::WorldToLocal() const {
 
 glm::vec3 Transform::Position() const {
   const Transform* parent = Parent();
-  return parent ? glm::vec3(parent->LocalToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+  if (!parent) return localPosition_;
+  if (positionValid_ && positionStamp_ == stamp_) return worldPosition_;
+  worldPosition_ = glm::vec3(parent->LocalToWorld() * glm::vec4(localPosition_, 1.0f));
+  positionStamp_ = stamp_;
+  positionValid_ = true;
+  return worldPosition_;
 }
 
 glm::quat Transform::Rotation() const {
   const Transform* parent = Parent();
-  return parent ? parent->Rotation() * localRotation_ : localRotation_;
+  if (!parent) return localRotation_;
+  if (rotationValid_ && rotationStamp_ == stamp_) return worldRotation_;
+  worldRotation_ = parent->Rotation() * localRotation_;
+  rotationStamp_ = stamp_;
+  rotationValid_ = true;
+  return worldRotation_;
 }
 
 glm::vec3 Transform::LossyScale() const {
   const Transform* parent = Parent();
-  return parent ? parent->LossyScale() * localScale_ : localScale_;
+  if (!parent) return localScale_;
+  if (scaleValid_ && scaleStamp_ == stamp_) return worldScale_;
+  worldScale_ = parent->LossyScale() * localScale_;
+  scaleStamp_ = stamp_;
+  scaleValid_ = true;
+  return worldScale_;
 }
 
 void Transform::SetPosition(glm::vec3 world) {
@@ -184,11 +206,5 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
-
-std::uint64_t Transform::ChangeStamp() const {
-  std::uint64_t stamp = stamp_;
-  for (const SceneObject* p = owner_.parent_; p; p = p->parent_) stamp = std::max(stamp, p->transform_.stamp_);
-  return stamp;
-}
 
 }  // namespace engine

@@ -11,8 +11,10 @@ namespace engine {
 class SceneObject;
 
 /// Position, rotation and scale of one SceneObject, local to its parent.
-/// World values are computed through the parents; the world matrix and its
-/// inverse are kept until this transform or a parent changes.
+/// World values are computed through the parents; the world matrix, its
+/// inverse, the world rotation and scale are kept until this transform or a
+/// parent changes. A change stamps the transform and everything under it at
+/// once, so reading whether anything above moved costs no walk up.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -68,16 +70,19 @@ class Transform {
 
   /// Rises whenever this transform or any parent changes (pose or parent);
   /// systems that mirror transforms (physics) compare it to spot code moves.
-  std::uint64_t ChangeStamp() const;
+  std::uint64_t ChangeStamp() const { return stamp_; }
 
  private:
   friend class SceneObject;
+  // Stamps this transform and all below it with a new change.
   void Touch();
+  void StampSubtree(std::uint64_t stamp);
 
   SceneObject& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // The newest change of this transform or any parent.
   std::uint64_t stamp_ = 0;
   // LocalToWorld of the last read, valid while ChangeStamp() still equals worldStamp_.
   mutable glm::mat4 world_{1.0f};
@@ -88,6 +93,17 @@ class Transform {
   mutable glm::mat4 worldInverse_{1.0f};
   mutable std::uint64_t inverseStamp_ = 0;
   mutable bool inverseValid_ = false;
+  // World position, rotation and lossy scale, kept the same way (physics
+  // and the stack's hold read them for every body, every step).
+  mutable glm::vec3 worldPosition_{0.0f};
+  mutable std::uint64_t positionStamp_ = 0;
+  mutable bool positionValid_ = false;
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable std::uint64_t rotationStamp_ = 0;
+  mutable bool rotationValid_ = false;
+  mutable glm::vec3 worldScale_{1.0f};
+  mutable std::uint64_t scaleStamp_ = 0;
+  mutable bool scaleValid_ = false;
 };
 
 }  // namespace engine

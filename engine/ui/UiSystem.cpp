@@ -20,7 +20,10 @@ void UiSystem::Run(float) {
     SetPressed(nullptr);
     return;
   }
-  tree_.Build(scene_);
+  // The tree is only needed to hit-test: while a drag that began on no button
+  // goes on (steering), nothing is asked of it.
+  const bool hitTest = Pointer::Pressed() || pressed_;
+  if (hitTest) tree_.Build(scene_);
   const glm::vec2 at = Pointer::Position();
   if (Pointer::Pressed()) pressed_ = ButtonHit(at);
   Button* down = pressed_.Get();

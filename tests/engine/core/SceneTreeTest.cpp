@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Log.h"
@@ -100,6 +104,57 @@ TEST(Transform, ChangeStampRisesWithParentMoves) {
   auto before = child.GetTransform().ChangeStamp();
   parent.GetTransform().SetLocalPosition({0, 1, 0});
   EXPECT_GT(child.GetTransform().ChangeStamp(), before);
+}
+
+TEST(Transform, KeptWorldValuesFollowEveryChangeAbove) {
+  // A grandchild's world pose is read (and kept), then something above it
+  // changes: the next read must see the change, however it came.
+  Scene scene;
+  auto& root = scene.CreateObject("Root");
+  auto& other = scene.CreateObject("Other");
+  auto& middle = scene.CreateObject("Middle", &root.GetTransform());
+  auto& leaf = scene.CreateObject("Leaf", &middle.GetTransform());
+  other.GetTransform().SetLocalPosition({0, 5, 0});
+  leaf.GetTransform().SetLocalPosition({1, 0, 0});
+  Transform& t = leaf.GetTransform();
+  const auto readAll = [&] { return std::tuple{t.Position(), t.Rotation(), t.LossyScale(), t.ChangeStamp()}; };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    glm::vec3 position;
+    glm::vec3 scale;
+  };
+  const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  const std::vector<Case> cases = {
+      {"root moves",
+       [&] {
+         root.GetTransform().SetLocalPosition({10, 0, 0});
+       },
+       {11, 0, 0},
+       {1, 1, 1}},
+      {"middle scales",
+       [&] {
+         middle.GetTransform().SetLocalScale({2, 2, 2});
+       },
+       {12, 0, 0},
+       {2, 2, 2}},
+      {"root turns", [&] { root.GetTransform().SetLocalRotation(quarter); }, {10, 0, -2}, {2, 2, 2}},
+      {"middle moves to other",
+       [&] { middle.GetTransform().SetParent(&other.GetTransform(), false); },
+       {2, 5, 0},
+       {2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const auto before = readAll();
+    c.apply();
+    EXPECT_GT(t.ChangeStamp(), std::get<3>(before));
+    ExpectNear(t.Position(), c.position);
+    ExpectNear(t.LossyScale(), c.scale);
+    const glm::quat expected = middle.GetTransform().Parent()->Rotation() * middle.GetTransform().LocalRotation();
+    EXPECT_NEAR(glm::dot(t.Rotation(), expected), 1.0f, 1e-5f);
+    ExpectNear(t.Position(), glm::vec3(t.LocalToWorld()[3]));
+  }
 }
 
 TEST(SceneObject, GetComponentFindsSubclasses) {

@@ -151,6 +151,9 @@ TEST_F(Gate, PacingHoldsInterstitialsBackWithoutDrawing) {
   Tuning::DestroyInstance();
   AdPacing::Reset();  // what an earlier test in this process showed is no part of this one
   engine::Time::Reset();
+  // The pacing's last-shown times are on the clock just reset: an ad an earlier test showed
+  // must not count.
+  AdPacing::Reset();
   ASSERT_TRUE(Tuning::Instance()->Apply(R"({"interstitial_min_gap_seconds": 60,
                                             "interstitial_after_reward_seconds": 30})",
                                         "test"));
