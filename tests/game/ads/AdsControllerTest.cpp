@@ -149,7 +149,6 @@ TEST_F(Gate, RequestsForNamesOrKindsWithoutAWaterfallEndInTheirLogLines) {
 TEST_F(Gate, PacingHoldsInterstitialsBackWithoutDrawing) {
   SetProbability(1.0f);
   Tuning::DestroyInstance();
-  AdPacing::Reset();  // what an earlier test in this process showed is no part of this one
   engine::Time::Reset();
   // The pacing's last-shown times are on the clock just reset: an ad an earlier test showed
   // must not count.
