@@ -39,8 +39,7 @@ GlBackend::GlBackend(Dialect dialect)
                    mesh_.Uniform("uFogColor"),       mesh_.Uniform("uTexture"),        mesh_.Uniform("uLit"),
                    mesh_.Uniform("uLightDirection"), mesh_.Uniform("uLightColor"),     mesh_.Uniform("uAmbient"),
                    mesh_.Uniform("uBevel")};
-  particleUniforms_ = {particle_.Uniform("uViewProjection"), particle_.Uniform("uCameraPosition"),
-                       particle_.Uniform("uFog"), particle_.Uniform("uFogColor")};
+  particleUniforms_ = ViewUniforms::Of(particle_);
   skyUniforms_ = {sky_.Uniform("uInverseRotationProjection"), sky_.Uniform("uZenith"), sky_.Uniform("uHorizon"),
                   sky_.Uniform("uSunDirection")};
   waterUniforms_ = {water_.Uniform("uViewProjection"),
@@ -54,8 +53,7 @@ GlBackend::GlBackend(Dialect dialect)
                     water_.Uniform("uSkyColor"),
                     water_.Uniform("uFoamCount"),
                     water_.Uniform("uFoam")};
-  shadowUniforms_ = {shadow_.Uniform("uViewProjection"), shadow_.Uniform("uCameraPosition"), shadow_.Uniform("uFog"),
-                     shadow_.Uniform("uFogColor")};
+  shadowUniforms_ = ViewUniforms::Of(shadow_);
 
   glGenBuffers(1, &instanceBuffer_);
   for (int i = 0; i < kBuiltinMeshCount; ++i) {
@@ -244,10 +242,7 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
     UploadVertices(particleBuffer_, particleCapacity_, particleVertices_.data(),
                    particleVertices_.size() * sizeof(ParticleVertex), 0, GL_STREAM_DRAW);
     particle_.Use();
-    glUniformMatrix4fv(particleUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(particleUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
-    glUniform4fv(particleUniforms_.fog, 1, glm::value_ptr(frame.fog));
-    glUniform3fv(particleUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
+    particleUniforms_.Set(viewProjection, frame);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -293,15 +288,24 @@ void GlBackend::UseWater(const RenderFrame& frame, const glm::mat4& viewProjecti
   if (count > 0) glUniform4fv(waterUniforms_.foam, count, glm::value_ptr(frame.foam[0]));
 }
 
+GlBackend::ViewUniforms GlBackend::ViewUniforms::Of(const Shader& shader) {
+  return {shader.Uniform("uViewProjection"), shader.Uniform("uCameraPosition"), shader.Uniform("uFog"),
+          shader.Uniform("uFogColor")};
+}
+
+void GlBackend::ViewUniforms::Set(const glm::mat4& viewProjection, const RenderFrame& frame) const {
+  glUniformMatrix4fv(this->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
+  glUniform4fv(fog, 1, glm::value_ptr(frame.fog));
+  glUniform3fv(fogColor, 1, glm::value_ptr(frame.fogColor));
+}
+
 void GlBackend::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProjection) {
   if (frame.shadows.empty()) return;
   UploadVertices(shadowBuffer_, shadowCapacity_, frame.shadows.data(), frame.shadows.size() * sizeof(MeshInstance), 0,
                  GL_STREAM_DRAW);
   shadow_.Use();
-  glUniformMatrix4fv(shadowUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(shadowUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
-  glUniform4fv(shadowUniforms_.fog, 1, glm::value_ptr(frame.fog));
-  glUniform3fv(shadowUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
+  shadowUniforms_.Set(viewProjection, frame);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDepthMask(GL_FALSE);

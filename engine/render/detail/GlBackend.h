@@ -53,9 +53,13 @@ class GlBackend {
   struct {
     GLint viewProjection, cameraPosition, fog, fogColor, texture, lit, lightDirection, lightColor, ambient, bevel;
   } meshUniforms_;
-  struct {
+  // The view and the fog, which every world shader takes.
+  struct ViewUniforms {
     GLint viewProjection, cameraPosition, fog, fogColor;
-  } particleUniforms_;
+    static ViewUniforms Of(const Shader& shader);
+    void Set(const glm::mat4& viewProjection, const RenderFrame& frame) const;
+  };
+  ViewUniforms particleUniforms_;
   struct {
     GLint inverseRotationProjection, zenith, horizon, sunDirection;
   } skyUniforms_;
@@ -63,9 +67,7 @@ class GlBackend {
     GLint viewProjection, cameraPosition, fog, fogColor, time, lightDirection, lightColor, ambient, skyColor, foamCount,
         foam;
   } waterUniforms_;
-  struct {
-    GLint viewProjection, cameraPosition, fog, fogColor;
-  } shadowUniforms_;
+  ViewUniforms shadowUniforms_;
   GLuint skyVao_ = 0;
   GLuint skyBuffer_ = 0;
   GLuint shadowBuffer_ = 0;
