@@ -33,9 +33,10 @@ TEST(ReplayBinary, AWindowRecordingPlaysTheSameRunsHeadlessFullySimulatedAndToAS
 #endif
   testing_support::TempDir dir, scratch;
   const std::string file = (scratch.Path() / "window.slabrec").string();
-  // The bot in a window ends the session once it has played its runs.
+  // The bot in a window ends the session once it has played its runs: in real time, drawn by the
+  // software rasteriser, so on two loaded cores well over a minute.
   const Outcome window =
-      Slabway("SDL_VIDEODRIVER=offscreen", "--autoplay --runs 1 --mute --seed 6 --record " + file, dir);
+      Slabway("SDL_VIDEODRIVER=offscreen", "--autoplay --runs 1 --mute --seed 6 --record " + file, dir, 600);
   ASSERT_EQ(window.exitCode, 0) << window.output;
   const std::string lines = RunLines(window.output);
   ASSERT_FALSE(lines.empty()) << window.output;

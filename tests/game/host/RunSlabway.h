@@ -24,8 +24,10 @@ inline Outcome Shell(const std::string& command) {
 }
 
 // Runs the slabway binary with `args` after `env` (VAR=value words for env(1)), on the data
-// folder `data`.
-inline Outcome Slabway(const std::string& env, const std::string& args, const testing_support::TempDir& data) {
+// folder `data`, for at most `seconds` of wall time.
+inline Outcome Slabway(const std::string& env, const std::string& args, const testing_support::TempDir& data,
+                       int seconds = 60) {
   // timeout: a mode that wrongly opened a window, or a read that blocks, would otherwise never end.
-  return Shell("timeout 60 env " + env + " " SLABWAY_BINARY " --data-dir " + data.Path().string() + " " + args);
+  return Shell("timeout " + std::to_string(seconds) + " env " + env + " " SLABWAY_BINARY " --data-dir " +
+               data.Path().string() + " " + args);
 }
