@@ -32,6 +32,7 @@ GlBackend::GlBackend(Dialect dialect)
       sky_("sky", dialect, shaders::kSkyVertex, shaders::kSkyFragment),
       water_("water", dialect, shaders::kMeshVertex, std::string(shaders::kFogFunctions) + shaders::kWaterFragment),
       shadow_("shadow", dialect, shaders::kMeshVertex, std::string(shaders::kFogFunctions) + shaders::kShadowFragment),
+      foam_("foam", dialect, shaders::kMeshVertex, std::string(shaders::kFogFunctions) + shaders::kFoamFragment),
       particle_("particle", dialect, shaders::kParticleVertex, shaders::kParticleFragment),
       text_(dialect),
       textures_(TextureLibrary::Path, GL_REPEAT) {
@@ -42,18 +43,14 @@ GlBackend::GlBackend(Dialect dialect)
   particleUniforms_ = ViewUniforms::Of(particle_);
   skyUniforms_ = {sky_.Uniform("uInverseRotationProjection"), sky_.Uniform("uZenith"), sky_.Uniform("uHorizon"),
                   sky_.Uniform("uSunDirection")};
-  waterUniforms_ = {water_.Uniform("uViewProjection"),
-                    water_.Uniform("uCameraPosition"),
-                    water_.Uniform("uFog"),
-                    water_.Uniform("uFogColor"),
-                    water_.Uniform("uTime"),
-                    water_.Uniform("uLightDirection"),
-                    water_.Uniform("uLightColor"),
-                    water_.Uniform("uAmbient"),
-                    water_.Uniform("uSkyColor"),
-                    water_.Uniform("uFoamCount"),
-                    water_.Uniform("uFoam")};
+  waterUniforms_ = {
+      water_.Uniform("uViewProjection"), water_.Uniform("uCameraPosition"), water_.Uniform("uFog"),
+      water_.Uniform("uFogColor"),       water_.Uniform("uTime"),           water_.Uniform("uLightDirection"),
+      water_.Uniform("uLightColor"),     water_.Uniform("uAmbient"),        water_.Uniform("uSkyColor")};
   shadowUniforms_ = ViewUniforms::Of(shadow_);
+  foamUniforms_ = ViewUniforms::Of(foam_);
+  foamTime_ = foam_.Uniform("uTime");
+  foamReach_ = foam_.Uniform("uReach");
 
   glGenBuffers(1, &instanceBuffer_);
   for (int i = 0; i < kBuiltinMeshCount; ++i) {
@@ -88,13 +85,13 @@ GlBackend::GlBackend(Dialect dialect)
   glBindVertexArray(0);
   particleVertices_.reserve(6 * 2048);
 
-  // The sky: one triangle that covers the screen.
-  const float corners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
   CreateVertexArray(skyVao_, skyBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  SetVertexLayout(2 * sizeof(float), {Floats(2, 0)});
+  glBufferData(GL_ARRAY_BUFFER, sizeof(skyCorners_), nullptr, GL_STREAM_DRAW);
+  SetVertexLayout(sizeof(glm::vec2), {Floats(2, 0)});
   glBindVertexArray(0);
   glGenBuffers(1, &shadowBuffer_);
+  glGenBuffers(1, &foamBuffer_);
+  foamPlanes_.reserve(shaders::kMaxFoamRects);
 
   batchOffsets_.reserve(64);
 }
@@ -111,6 +108,7 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &skyBuffer_);
   glDeleteBuffers(1, &shadowBuffer_);
+  glDeleteBuffers(1, &foamBuffer_);
 }
 
 void GlBackend::BindInstances(size_t byteOffset) {
@@ -225,7 +223,10 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
     BindInstances(batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(batch.instances.size()));
-    if (batch.surface == Surface::Water) mesh_.Use();
+    if (batch.surface == Surface::Water) {
+      DrawFoam(frame, viewProjection);
+      mesh_.Use();
+    }
   }
   if (!shadowsDrawn) {
     if (frame.sky) DrawSky(frame);
@@ -256,7 +257,37 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
 void GlBackend::DrawSky(const RenderFrame& frame) {
   glm::mat4 rotation = frame.view;
   rotation[3] = glm::vec4(0, 0, 0, 1);
-  const glm::mat4 inverse = glm::inverse(frame.projection * rotation);
+  const glm::mat4 rotationProjection = frame.projection * rotation;
+  const glm::mat4 inverse = glm::inverse(rotationProjection);
+
+  // Rows of corners evenly down the screen, and one on the horizon when it is
+  // in view: the level direction under the middle of the screen.
+  std::array<float, shaders::kSkyRows + 2> rows{};
+  int rowCount = 0;
+  for (int r = 0; r <= shaders::kSkyRows; ++r)
+    rows[static_cast<size_t>(rowCount++)] = -1.0f + 2.0f * static_cast<float>(r) / shaders::kSkyRows;
+  const glm::vec4 ahead = inverse * glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+  const glm::vec3 level(ahead.x, 0.0f, ahead.z);
+  if (glm::dot(level, level) > 0.0f) {
+    const glm::vec4 clip = rotationProjection * glm::vec4(level, 1.0f);
+    const float y = clip.w > 0.0f ? clip.y / clip.w : 2.0f;
+    if (y > -1.0f && y < 1.0f) rows[static_cast<size_t>(rowCount++)] = y;
+  }
+  std::sort(rows.begin(), rows.begin() + rowCount);
+  size_t n = 0;
+  for (int r = 0; r + 1 < rowCount; ++r) {
+    const float y0 = rows[static_cast<size_t>(r)], y1 = rows[static_cast<size_t>(r + 1)];
+    for (int c = 0; c < shaders::kSkyColumns; ++c) {
+      const float x0 = -1.0f + 2.0f * static_cast<float>(c) / shaders::kSkyColumns;
+      const float x1 = -1.0f + 2.0f * static_cast<float>(c + 1) / shaders::kSkyColumns;
+      for (const glm::vec2 corner : {glm::vec2(x0, y0), glm::vec2(x1, y0), glm::vec2(x1, y1), glm::vec2(x0, y0),
+                                     glm::vec2(x1, y1), glm::vec2(x0, y1)})
+        skyCorners_[n++] = corner;
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, skyBuffer_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::vec2)), skyCorners_.data());
+
   sky_.Use();
   glUniformMatrix4fv(skyUniforms_.inverseRotationProjection, 1, GL_FALSE, glm::value_ptr(inverse));
   glUniform3fv(skyUniforms_.zenith, 1, glm::value_ptr(glm::vec3(frame.clearColor)));
@@ -267,7 +298,7 @@ void GlBackend::DrawSky(const RenderFrame& frame) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n));
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
 }
@@ -283,9 +314,27 @@ void GlBackend::UseWater(const RenderFrame& frame, const glm::mat4& viewProjecti
   glUniform3fv(waterUniforms_.lightColor, 1, glm::value_ptr(frame.lightColor));
   glUniform3fv(waterUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
   glUniform3fv(waterUniforms_.skyColor, 1, glm::value_ptr(frame.fogColor));
-  const auto count = static_cast<GLsizei>(std::min<size_t>(frame.foam.size(), shaders::kMaxFoamRects));
-  glUniform1i(waterUniforms_.foamCount, count);
-  if (count > 0) glUniform4fv(waterUniforms_.foam, count, glm::value_ptr(frame.foam[0]));
+}
+
+void GlBackend::DrawFoam(const RenderFrame& frame, const glm::mat4& viewProjection) {
+  if (frame.foam.empty()) return;
+  foamPlanes_.clear();
+  for (const glm::vec4& rect : frame.foam) {
+    if (foamPlanes_.size() == shaders::kMaxFoamRects) break;
+    const glm::vec2 size = glm::vec2(rect.z - rect.x, rect.w - rect.y) + 2.0f * shaders::kFoamReach;
+    glm::mat4 model(1.0f);
+    model[0] = {size.x, 0, 0, 0};
+    model[2] = {0, 0, size.y, 0};
+    model[3] = {0.5f * (rect.x + rect.z), frame.waterLevel + 0.02f, 0.5f * (rect.y + rect.w), 1};
+    foamPlanes_.push_back({model, {0.96f, 0.99f, 1.0f, 0.85f}});
+  }
+  foam_.Use();
+  foamUniforms_.Set(viewProjection, frame);
+  glUniform1f(foamTime_, frame.time);
+  glUniform1f(foamReach_, shaders::kFoamReach);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  DrawPlanes(foamPlanes_, foamBuffer_, foamCapacity_);
 }
 
 GlBackend::ViewUniforms GlBackend::ViewUniforms::Of(const Shader& shader) {
@@ -302,23 +351,26 @@ void GlBackend::ViewUniforms::Set(const glm::mat4& viewProjection, const RenderF
 
 void GlBackend::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProjection) {
   if (frame.shadows.empty()) return;
-  UploadVertices(shadowBuffer_, shadowCapacity_, frame.shadows.data(), frame.shadows.size() * sizeof(MeshInstance), 0,
-                 GL_STREAM_DRAW);
   shadow_.Use();
   shadowUniforms_.Set(viewProjection, frame);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  DrawPlanes(frame.shadows, shadowBuffer_, shadowCapacity_);
+}
+
+void GlBackend::DrawPlanes(std::span<const MeshInstance> planes, GLuint buffer, size_t& capacity) {
+  UploadVertices(buffer, capacity, planes.data(), planes.size_bytes(), 0, GL_STREAM_DRAW);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   const GpuMesh& plane = meshes_[static_cast<size_t>(BuiltinMesh::Plane)];
   glBindVertexArray(plane.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
   for (GLuint a = 0; a < 5; ++a)
     glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(sizeof(glm::vec4) * a));
   glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                          static_cast<GLsizei>(frame.shadows.size()));
+                          static_cast<GLsizei>(planes.size()));
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 }

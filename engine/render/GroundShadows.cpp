@@ -72,6 +72,7 @@ void GroundShadows::Build(RenderFrame& frame, glm::vec3 lightDirection, glm::vec
     frame.shadows.push_back({model, {0.02f, 0.06f, 0.14f, kStrength * fade}});
   }
   if (!hasWater_) return;
+  frame.waterLevel = water_;
   for (const Box& r : receivers_)
     if (r.min.y < water_ && r.max.y > water_ - 0.01f) frame.foam.push_back({r.min.x, r.min.z, r.max.x, r.max.z});
   const glm::vec2 e(eye.x, eye.z);

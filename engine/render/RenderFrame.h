@@ -88,6 +88,8 @@ struct RenderFrame {
   std::vector<MeshInstance> shadows;
   /// What stands in the water, as rectangles on it (min x, min z, max x, max z), nearest first.
   std::vector<glm::vec4> foam;
+  /// The water's surface height, where the foam lies.
+  float waterLevel = 0.0f;
 };
 
 }  // namespace engine

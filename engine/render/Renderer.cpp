@@ -101,6 +101,7 @@ std::uint64_t Renderer::Digest() const {
   if (water) digest.Add(frame_.time);
   digest.AddAll(frame_.shadows);
   digest.AddAll(frame_.foam);
+  digest.Add(frame_.waterLevel);
   digest.AddAll(frame_.textVertices);
   for (const TextRun& run : frame_.textRuns) {
     digest.Add(run.font);
@@ -191,7 +192,8 @@ void Renderer::Build() {
   AddTexts();
   AddParticles(forward);
   stats_.drawCalls = static_cast<int>(frame_.drawOrder.size() + frame_.textRuns.size()) +
-                     (frame_.particles.empty() ? 0 : 1) + (frame_.shadows.empty() ? 0 : 1) + (frame_.sky ? 1 : 0);
+                     (frame_.particles.empty() ? 0 : 1) + (frame_.shadows.empty() ? 0 : 1) +
+                     (frame_.foam.empty() ? 0 : 1) + (frame_.sky ? 1 : 0);
   stats_.triangles += static_cast<int>(frame_.textVertices.size() / 3 + frame_.particles.size() * 2);
 }
 
@@ -251,7 +253,7 @@ void Renderer::AddMeshes(const glm::vec3& forward) {
   }
   shadows_.Build(frame_, frame_.lightColor == glm::vec3(0.0f) ? glm::vec3(0, -1, 0) : frame_.lightDirection, eye,
                  shaders::kMaxFoamRects);
-  stats_.triangles += 2 * static_cast<int>(frame_.shadows.size());
+  stats_.triangles += 2 * static_cast<int>(frame_.shadows.size() + frame_.foam.size());
   const auto depth = [&](const MeshInstance& m) { return glm::dot(glm::vec3(m.model[3]) - eye, forward); };
   for (size_t i = 0; i < frame_.batches.size(); ++i) {
     MeshBatch& b = frame_.batches[i];

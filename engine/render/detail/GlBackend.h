@@ -6,6 +6,7 @@
 
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/WorldShaders.h"
 #include "engine/render/detail/GlFunctions.h"
 #include "engine/render/detail/GlTextureCache.h"
 #include "engine/render/detail/Shader.h"
@@ -42,12 +43,16 @@ class GlBackend {
   void DrawSky(const RenderFrame& frame);
   void DrawShadows(const RenderFrame& frame, const glm::mat4& viewProjection);
   void UseWater(const RenderFrame& frame, const glm::mat4& viewProjection);
+  void DrawFoam(const RenderFrame& frame, const glm::mat4& viewProjection);
+  // Unit planes, one an instance, blended over what is drawn with the shader in use.
+  void DrawPlanes(std::span<const MeshInstance> planes, GLuint buffer, size_t& capacity);
 
   gl::Dialect dialect_;
   Shader mesh_;
   Shader sky_;
   Shader water_;
   Shader shadow_;
+  Shader foam_;
   Shader particle_;
   TextDrawer text_;
   struct {
@@ -64,14 +69,20 @@ class GlBackend {
     GLint inverseRotationProjection, zenith, horizon, sunDirection;
   } skyUniforms_;
   struct {
-    GLint viewProjection, cameraPosition, fog, fogColor, time, lightDirection, lightColor, ambient, skyColor, foamCount,
-        foam;
+    GLint viewProjection, cameraPosition, fog, fogColor, time, lightDirection, lightColor, ambient, skyColor;
   } waterUniforms_;
   ViewUniforms shadowUniforms_;
+  ViewUniforms foamUniforms_;
+  GLint foamTime_ = -1, foamReach_ = -1;
   GLuint skyVao_ = 0;
   GLuint skyBuffer_ = 0;
+  // The sky grid's corners (two triangles a cell), rebuilt each frame round the horizon.
+  std::array<glm::vec2, 6 * shaders::kSkyColumns*(shaders::kSkyRows + 1)> skyCorners_{};
   GLuint shadowBuffer_ = 0;
   size_t shadowCapacity_ = 0;
+  GLuint foamBuffer_ = 0;
+  size_t foamCapacity_ = 0;
+  std::vector<MeshInstance> foamPlanes_;
   std::array<GpuMesh, kBuiltinMeshCount> meshes_{};
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;
