@@ -82,7 +82,7 @@ MeshData Cylinder() {
 }
 
 MeshData Sphere() {
-  constexpr int kRings = 16, kSegments = 24;
+  constexpr int kRings = 10, kSegments = 16;
   MeshData m;
   for (int r = 0; r <= kRings; ++r) {
     float v = static_cast<float>(r) / kRings;
