@@ -758,6 +758,14 @@ Canvas DivideSign() {
   return c;
 }
 
+// A ripple on the water: a soft white ring with a faint wash inside, laid flat where the car goes in.
+Canvas Ripple() {
+  Canvas c(128, 128);
+  Fill(c, Circle(64, 64, 54), Radial(64, 64, 54, {1, 1, 1, 0.0f}, {1, 1, 1, 0.3f}));
+  Shadow(c, Subtract(Circle(64, 64, 58), Circle(64, 64, 50)), 0, 0, 4, {1, 1, 1, 1});
+  return c;
+}
+
 Canvas Banner(const Font& font, const std::string& word) {
   Canvas c(720, 100);
   Fill(c, RoundRect(-10, 0, 730, 110, 0), Vertical(0, Hex(0xC4C7CC), 100, Hex(0xA9ADB3)));
@@ -992,6 +1000,7 @@ int main(int argc, char** argv) {
   sprites.push_back({"Icon", Icon()});
   sprites.push_back({"PauseBut", PauseButton()});
   sprites.push_back({"SwipeHand", SwipeHand()});
+  sprites.push_back({"Ripple", Ripple()});
 
   for (const Sprite& s : sprites) {
     const std::filesystem::path path = dir / (s.name + ".png");

@@ -1,6 +1,7 @@
 #include "game/player/Player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimationPlayer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/TweenRunner.h"
@@ -54,6 +56,14 @@ constexpr float kLandingReach = 20.0f;
 constexpr float kSinkDepth = 3.0f;
 constexpr float kSinkTime = 3.0f;
 constexpr float kCastToEnd = 3.0f;
+// The fall's ripples. The jump ends 0.2 under the finish zone's water (tools/make_level.py), and
+// the rings lie just over it.
+constexpr float kSurfaceOverSplash = 0.23f;
+constexpr float kRippleTime = 1.8f;  // seconds a ring spreads and fades
+constexpr float kRippleGap = 0.35f;  // between one ring and the next
+constexpr float kRippleFrom = 3.0f;  // width as it starts, in units
+constexpr float kRippleTo = 17.0f;   // width as it fades out
+constexpr float kRippleAlpha = 0.8f;
 
 }  // namespace
 
@@ -95,6 +105,11 @@ bool Player::Init() {
   JumpTrail = AssetCheck::Find<engine::ParticleEffect>(*Car, "JumpTrail", kFile, true);
   GateGoodFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "GateGoodFx", kFile, true);
   GateBadFx = AssetCheck::Find<engine::ParticleEffect>(*Car, "GateBadFx", kFile, true);
+  ripples_.clear();
+  if (engine::Transform* rings = body.Find("Ripples"))
+    for (int i = 0; i < rings->ChildCount(); ++i)
+      if (auto* ring = AssetCheck::Find<engine::MeshRenderer>(*rings->Child(i), "", kFile, true))
+        ripples_.push_back(ring);
 
   // The counter rides over the top of the stack, turned to the camera and drawn over the scene.
   countLabel_ = AssetCheck::Find<CountLabel>(*Car, "Canvas", kFile);
@@ -338,11 +353,38 @@ void Player::OnJumpEnd() {
   if (DeathFx) DeathFx->Play();
   if (countLabel_) countLabel_->Leave();
   if (SplashMist) SplashMist->Play();
+  SpreadRipples();
   AudioManager::Instance()->Play("落水");
   if (CarAnim) CarAnim->Sample();
   engine::TweenRunner::Of(GetScene())
       .MoveAxis(Object(), engine::Axis::Y, body.Position().y - kSinkDepth, kSinkTime)
       .OnComplete([this] { OnSinkEnd(); });
+}
+
+void Player::SpreadRipples() {
+  const glm::vec3 car = Car->Position();
+  // The rings are the car's children but stay on the surface as it sinks: each step sets them there.
+  rippleAt_ = {car.x, GetTransform().Position().y + kSurfaceOverSplash, car.z};
+  engine::TweenRunner& tweens = engine::TweenRunner::Of(GetScene());
+  for (size_t i = 0; i < ripples_.size(); ++i) {
+    engine::MeshRenderer* ring = ripples_[i];
+    ring->Object().SetActive(true);
+    tweens.Kill(*ring);
+    const float delay = kRippleGap * static_cast<float>(i);
+    // Holds no more than std::function keeps without allocating.
+    const auto show = [this, ring](float step) {
+      const float p = std::clamp(step, 0.0f, 1.0f);
+      const float width = kRippleFrom + (kRippleTo - kRippleFrom) * (1.0f - (1.0f - p) * (1.0f - p));
+      engine::Transform& t = ring->GetTransform();
+      t.SetPosition(rippleAt_);
+      t.SetLocalScale(step < 0.0f ? glm::vec3(0.0f) : glm::vec3(width, 1.0f, width));
+      ring->material.color.a = kRippleAlpha * (1.0f - p) * std::sqrt(1.0f - p);
+    };
+    show(-1.0f);
+    tweens.Float(ring, -delay / kRippleTime, 1.0f, delay + kRippleTime, show)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([ring] { ring->Object().SetActive(false); });
+  }
 }
 
 void Player::OnSinkEnd() {

@@ -8,6 +8,7 @@
 namespace engine {
 class RigidBody;
 class AnimationPlayer;
+class MeshRenderer;
 class ParticleEffect;
 class TextLabel;
 }  // namespace engine
@@ -82,6 +83,8 @@ class Player : public engine::Component {
   void OnOpenEndUI();
   /// The model back in place, upright, facing +z.
   void ResetPose();
+  /// Rings spreading on the water where the car went in, one after another (looks only).
+  void SpreadRipples();
 
   engine::RigidBody* _rigidbody = nullptr;
   engine::Transform* Car = nullptr;
@@ -99,4 +102,6 @@ class Player : public engine::Component {
   float TiemScen = 0.0f;
   float TimeSurplus = 0.0f;
   CountLabel* countLabel_ = nullptr;
+  std::vector<engine::MeshRenderer*> ripples_;
+  glm::vec3 rippleAt_{0.0f};  // where the car went in, on the surface
 };
