@@ -854,7 +854,7 @@ Canvas TimesThree(const Font& font) {
   Shadow(c, badge, 0, 4, 5, {0, 0, 0, 0.3f});
   Fill(c, Grow(badge, 4), {1, 1, 1, 1});
   Fill(c, badge, Vertical(8, Tint(kAdPink, 0.3f), 122, Shade(kAdPink, 0.85f)));
-  const Sdf word = Text(font, "x3", 58, 65, 85, c);
+  const Sdf word = Text(font, "X3", 54, 65, 85, c);  // the gates' multiply
   Fill(c, Grow(word, 6), Shade(kAdPink, 0.4f));
   Fill(c, word, {1, 1, 1, 1});
   return c;

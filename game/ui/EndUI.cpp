@@ -135,7 +135,7 @@ void EndUI::ShowJackpot(bool jackpot) {
 }
 
 void EndUI::ShowResult(int tileValue) {
-  std::string tile = "×";
+  std::string tile = "X";  // as the tiles and the gates write it
   SetText(LevelText, engine::StringTable::Format("end.level", {std::to_string(static_cast<int>(GameTools::Level))}));
   SetText(TileText, tile += std::to_string(tileValue));
   if (Reached) Reached->SetActive(tileValue != 0);

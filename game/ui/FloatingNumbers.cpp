@@ -1,5 +1,6 @@
 #include "game/ui/FloatingNumbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ui/WidgetMaking.h"
@@ -15,21 +17,23 @@
 namespace {
 constexpr float kRise = 170.0f;  // canvas units over the whole flight
 constexpr float kPopSeconds = 0.18f;
+constexpr float kSignShare = 0.53f;  // of the font size: the divide sign's width, as on a gate
 }  // namespace
 
 int FloatingNumbers::Format(ItemEnum kind, int value, char* out) {
+  // As the gates write them; divide leaves room for the sign, which is drawn, not written.
   const char* sign = "+";
   switch (kind) {
     case ItemEnum::Add:
       break;
     case ItemEnum::Subtraction:
-      sign = "−";
+      sign = "-";
       break;
     case ItemEnum::Multiplication:
-      sign = "×";
+      sign = "X";
       break;
     case ItemEnum::Division:
-      sign = "÷";
+      sign = "  ";
       break;
   }
   const size_t n = std::strlen(sign);
@@ -38,11 +42,15 @@ int FloatingNumbers::Format(ItemEnum kind, int value, char* out) {
 }
 
 void FloatingNumbers::Init(engine::TextLabel& style) {
+  const engine::Sprite divide = engine::Sprite::Load("Sprite/DivideSign");
+  const float signSize = kSignShare * style.FontSize();
   for (int i = 0; i < kLabels; ++i) {
     Floater& f = floaters_[static_cast<size_t>(i)];
-    f.label = &MakeLabelLike(style, "Float" + std::to_string(i), "+−×÷-0123456789");
+    f.label = &MakeLabelLike(style, "Float" + std::to_string(i), "+-X  0123456789");
     f.rect = f.label->Object().GetComponent<engine::RectTransform>();
     f.rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    f.sign = &MakeImage(f.label->GetTransform(), "Sign", {signSize, signSize}, divide);
+    f.signRect = f.sign->Object().GetComponent<engine::RectTransform>();
     f.label->Object().SetActive(false);
   }
   outline_ = style.Style().outlineColor;
@@ -56,6 +64,7 @@ void FloatingNumbers::Show(ItemEnum kind, int value, glm::vec4 colour, glm::vec2
   if (!f.label) return;
   char text[16];
   f.label->SetText(std::string_view(text, static_cast<size_t>(Format(kind, value, text))));
+  PlaceSign(f, kind == ItemEnum::Division);
   // The board's own colour, lifted a little so it reads over the water and the road.
   f.colour = glm::vec4(glm::mix(glm::vec3(colour), glm::vec3(1.0f), 0.15f), 1.0f);
   f.from = at;
@@ -63,6 +72,22 @@ void FloatingNumbers::Show(ItemEnum kind, int value, glm::vec4 colour, glm::vec2
   f.time = 0.0f;
   f.label->Object().SetActive(true);
   f.label->GetTransform().SetAsLastSibling();
+}
+
+void FloatingNumbers::PlaceSign(Floater& f, bool shown) {
+  f.sign->Object().SetActive(shown);
+  if (!shown) return;
+  // In the room the two spaces leave before the digits, level with them.
+  float digitsLeft = 1e9f, top = -1e9f, bottom = 1e9f;
+  for (const engine::GlyphQuad& g : f.label->Glyphs()) {
+    if (g.max.x <= g.min.x) continue;
+    digitsLeft = std::min(digitsLeft, g.min.x);
+    top = std::max(top, g.max.y);
+    bottom = std::min(bottom, g.min.y);
+  }
+  if (digitsLeft > 1e8f) return;
+  const float textLeft = -0.5f * f.label->Extent().width;
+  f.signRect->SetAnchoredPosition({0.5f * (textLeft + digitsLeft), 0.5f * (top + bottom)});
 }
 
 void FloatingNumbers::HideAll() {
@@ -92,6 +117,7 @@ void FloatingNumbers::Update() {
     f.label->GetTransform().SetLocalScale(glm::vec3(s, s, 1.0f));
     const float fade = p < 0.66f ? 1.0f : 1.0f - (p - 0.66f) / 0.34f;
     f.label->SetColor({f.colour.r, f.colour.g, f.colour.b, fade});
+    f.sign->SetColor({f.colour.r, f.colour.g, f.colour.b, fade});
     f.label->SetOutline(outlineWidth_, {outline_.r, outline_.g, outline_.b, outline_.a * fade});
   }
 }

@@ -8,13 +8,15 @@
 #include "game/level/ItemEnum.h"
 
 namespace engine {
+class Image;
 class RectTransform;
 class TextLabel;
 }  // namespace engine
 
-/// The "+12" / "−5" / "×2" / "÷2" that rises from the stack as a gate is
-/// passed, in the gate's colour: a few labels made like the template's one,
-/// reused in turn, each rising and fading for a second.
+/// The "+12" / "-5" / "X2" that rises from the stack as a gate is passed,
+/// written and drawn as the gates write them (divide: the gates' sign before
+/// the number), in the gate's colour: a few labels made like the template's
+/// one, reused in turn, each rising and fading for a second.
 class FloatingNumbers : public engine::Component {
  public:
   static constexpr int kLabels = 5;
@@ -26,7 +28,8 @@ class FloatingNumbers : public engine::Component {
   void HideAll();
   void Update() override;
 
-  /// The operator and number as the player reads them: "+12", "−5", "×2", "÷2".
+  /// The operator and number as the gates write them: "+12", "-5", "X2", and
+  /// "  2" for divide, whose sign is an image in the two spaces.
   /// Writes UTF-8 into `out` (at least 16 bytes) and returns the length.
   static int Format(ItemEnum kind, int value, char* out);
 
@@ -34,10 +37,13 @@ class FloatingNumbers : public engine::Component {
   struct Floater {
     engine::TextLabel* label = nullptr;
     engine::RectTransform* rect = nullptr;
+    engine::Image* sign = nullptr;  // the divide sign, the label's child
+    engine::RectTransform* signRect = nullptr;
     glm::vec2 from{0.0f};
     glm::vec4 colour{1.0f};
     float time = kSeconds;
   };
+  static void PlaceSign(Floater& f, bool shown);
   std::array<Floater, kLabels> floaters_{};
   glm::vec4 outline_{0.0f};
   float outlineWidth_ = 0.0f;

@@ -44,6 +44,7 @@ engine::TextLabel& MakeLabelLike(const engine::TextLabel& style, std::string nam
   label.SetFontSize(style.FontSize());
   label.SetColor(style.Color());
   label.SetOutline(style.Style().outline, style.Style().outlineColor);
+  label.SetWeight(style.Style().weight);
   label.SetAlignment(style.Align(), style.VerticalAlignment());
   label.SetText(widest);
   label.Glyphs();

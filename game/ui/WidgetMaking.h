@@ -21,7 +21,7 @@ engine::SceneObject& MakeWidget(engine::Transform& parent, std::string name, glm
 engine::SceneObject& MakeOverlay(engine::Transform& parent, std::string name);
 /// `sprite` is loaded once by the caller and shared by the pool.
 engine::Image& MakeImage(engine::Transform& parent, std::string name, glm::vec2 size, const engine::Sprite& sprite);
-/// A label set like `style` (font, size, colour, outline, alignment), in the same place.
+/// A label set like `style` (font, size, colour, weight, outline, alignment), in the same place.
 /// `widest` is laid out once, so later texts of its characters and up to its length never grow
 /// the label's buffers nor meet a glyph the font has not drawn yet.
 engine::TextLabel& MakeLabelLike(const engine::TextLabel& style, std::string name, std::string_view widest);

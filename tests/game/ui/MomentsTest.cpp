@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/render/Screen.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/core/GameTools.h"
@@ -55,20 +57,50 @@ struct Moments : ::testing::Test {
 
 }  // namespace
 
+// The floating number writes a change as the gate wrote it (divide's sign is drawn in its two spaces).
 TEST(FloatingNumbers, OneOperatorStyleForEveryGate) {
   const struct {
     ItemEnum kind;
     int value;
     const char* text;
   } cases[] = {{ItemEnum::Add, 12, "+12"},
-               {ItemEnum::Subtraction, 5, "\u22125"},
-               {ItemEnum::Multiplication, 2, "\u00d72"},
-               {ItemEnum::Division, 2, "\u00f72"},
-               {ItemEnum::Subtraction, -2147483647 - 1, "\u2212-2147483648"}};
+               {ItemEnum::Subtraction, 5, "-5"},
+               {ItemEnum::Multiplication, 2, "X2"},
+               {ItemEnum::Division, 2, "  2"},
+               {ItemEnum::Subtraction, -2147483647 - 1, "--2147483648"}};
   for (const auto& c : cases) {
     char out[16];
     EXPECT_EQ(std::string(out, static_cast<size_t>(FloatingNumbers::Format(c.kind, c.value, out))), c.text);
   }
+}
+
+// Divide floats up as a gate shows it: the gates' sign drawn in the two spaces before the digits,
+// and only for divide.
+TEST_F(Moments, AFloatingDivideShowsTheGatesSignBeforeItsDigits) {
+  Play();
+  ASSERT_NE(RunHUD::Current(), nullptr);
+  SceneManger::Instance()->GatePassed(ItemEnum::Division, 12, glm::vec4(1.0f, 0.4f, 0.25f, 1.0f));
+  SceneManger::Instance()->GatePassed(ItemEnum::Add, 12, glm::vec4(0.25f, 0.8f, 1.0f, 1.0f));
+  engine::Transform& floats = *RunHUD::Current()->GetTransform().Find("Floats");
+  engine::Transform* divide = floats.Find("Float0");
+  engine::Transform* add = floats.Find("Float1");
+  ASSERT_TRUE(divide && add);
+  auto& label = *divide->Object().GetComponent<engine::TextLabel>();
+  EXPECT_EQ(label.Text(), "  12");
+  engine::Transform* sign = divide->Find("Sign");
+  ASSERT_NE(sign, nullptr);
+  EXPECT_TRUE(sign->Object().ActiveSelf());
+  EXPECT_FALSE(add->Find("Sign")->Object().ActiveSelf());
+
+  float digitsLeft = 1e9f;
+  for (const engine::GlyphQuad& g : label.Glyphs())
+    if (g.max.x > g.min.x) digitsLeft = std::min(digitsLeft, g.min.x);
+  const auto& rect = *sign->Object().GetComponent<engine::RectTransform>();
+  const float x = rect.AnchoredPosition().x, half = 0.5f * rect.SizeDelta().x;
+  const float textLeft = -0.5f * label.Extent().width;
+  EXPECT_LE(x + half, digitsLeft + 0.1f * half) << "the sign meets the digits";
+  EXPECT_GE(x - half, textLeft - 0.25f * half) << "the sign sticks out before the label";
+  EXPECT_NEAR(x, 0.5f * (textLeft + digitsLeft), 1.0f);
 }
 
 // The HUD comes with the run and goes with its end; the level it shows is the stored one.

@@ -95,7 +95,8 @@ TEST(EndScreen, PaysFiftyCoinsATilePointRaisedByTheStoredBonus) {
     EXPECT_EQ(Widget("EndUI", "Result/Reached").ActiveSelf(), c.tile != 0);
     EXPECT_EQ(Widget("EndUI", "Result/Missed").ActiveSelf(), c.tile == 0);
     if (c.tile) {
-      EXPECT_EQ(Text("EndUI", "Result/Reached/Tile/Text"), std::string("\u00d7") + std::to_string(c.tile));
+      std::string tile = "X";  // as the tiles and the gates write it
+      EXPECT_EQ(Text("EndUI", "Result/Reached/Tile/Text"), tile += std::to_string(c.tile));
       testing_support::ClickButton(world, Screen("EndUI"), "AdsBut");  // no ad ready
       EXPECT_TRUE(Shown("EndUI"));
       EXPECT_EQ(GameTools::Coin, coins);
