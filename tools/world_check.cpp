@@ -5,7 +5,8 @@
 // It prints the horizon step (the largest colour step between adjacent rows of
 // the sky, down through the horizon, with the screens hidden) and, for the gate
 // pair two seconds ahead, each board's digit-to-board contrast and the digits'
-// height in pixels. With an out dir it also writes frame sequences of the
+// height in pixels (the board read behind the digits, past their dark outline,
+// so the figure holds at any size). With an out dir it also writes frame sequences of the
 // bridge, the jump, the fall and the last tile's throw. Exit code 1 when the
 // horizon steps by more than 4 or a gate's contrast is under 4.5:1.
 //
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
@@ -43,6 +45,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Darker than any board face: the digits' outline (#0b1626 is about 0.008).
+constexpr double kOutlineLuminance = 0.03;
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -211,11 +215,15 @@ class Check {
       const int x1 = std::clamp(static_cast<int>(std::max(a.x, b.x)), 0, image.width - 1);
       const int y0 = std::clamp(image.height - 1 - static_cast<int>(std::max(a.y, b.y)), 0, image.height - 1);
       const int y1 = std::clamp(image.height - 1 - static_cast<int>(std::min(a.y, b.y)), 0, image.height - 1);
-      // Inside the rim: the face and the label on it.
+      // Inside the rim: the face and the label on it. The digits' solid dark outline is left
+      // out of the board's colour: at a large size it covers more pixels than the face between
+      // the digits does.
       const int ix = (x1 - x0) / 8, iy = (y1 - y0) / 10;
+      const auto outline = [](Rgb c) { return Luminance(c) < kOutlineLuminance; };
       std::map<Rgb, int> counts;
       for (int y = y0 + iy; y <= y1 - iy; ++y)
-        for (int x = x0 + ix; x <= x1 - ix; ++x) ++counts[At(image, x, y)];
+        for (int x = x0 + ix; x <= x1 - ix; ++x)
+          if (const Rgb c = At(image, x, y); !outline(c)) ++counts[c];
       // The two commonest colours well apart: the face and the digits' fill (the lighter one).
       Rgb first, second;
       int most = 0, next = 0;
@@ -224,7 +232,7 @@ class Check {
       for (const auto& [c, n] : counts)
         if (Contrast(c, first) > 1.5 && n > next) next = n, second = c;
       const bool digitsFirst = Luminance(first) > Luminance(second);
-      const Rgb digit = digitsFirst ? first : second, boardColour = digitsFirst ? second : first;
+      const Rgb digit = digitsFirst ? first : second;
       int top = -1, bottom = -1;
       for (int y = y0; y <= y1; ++y)
         for (int x = x0 + ix; x <= x1 - ix; ++x) {
@@ -234,6 +242,20 @@ class Check {
             bottom = y;
           }
         }
+      // The face is shaded top to bottom: its colour behind the digits is the median (by
+      // luminance) of the face's pixels on the digits' rows, neither the fill nor the outline;
+      // the blends at either edge fall to the ends and leave it be.
+      std::vector<Rgb> behind;
+      for (int y = std::max(top, 0); y <= bottom; ++y)
+        for (int x = x0 + ix; x <= x1 - ix; ++x)
+          if (const Rgb c = At(image, x, y); !outline(c) && Contrast(c, digit) > 1.5) behind.push_back(c);
+      Rgb boardColour = digitsFirst ? second : first;
+      if (!behind.empty()) {
+        const auto middle = behind.begin() + static_cast<std::ptrdiff_t>(behind.size() / 2);
+        std::nth_element(behind.begin(), middle, behind.end(),
+                         [](Rgb a, Rgb b) { return Luminance(a) < Luminance(b); });
+        boardColour = *middle;
+      }
       most = next;
       const double ratio = most ? Contrast(digit, boardColour) : 1.0;
       std::printf(
