@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "engine/core/SceneObject.h"
@@ -23,17 +22,15 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
-#include "engine/settings/Settings.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "game/host/GameSession.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "platform/adsdk/LocalAdNetwork.h"
+#include "tools/SessionDriver.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = SessionDriver::kFrame;
 
 struct Options {
   std::filesystem::path out;
@@ -46,7 +43,7 @@ struct Options {
 class Film {
  public:
   Film(GameSession& session, engine::OffscreenContext& context, const Options& options)
-      : session_(session), context_(context), options_(options) {}
+      : session_(session), context_(context), options_(options), drive_(session, "moment_frames") {}
 
   bool Run() {
     renderer_ = &session_.AttachRenderer(context_.Dialect());
@@ -68,7 +65,10 @@ class Film {
   }
 
  private:
-  Player& Car() { return *SceneManger::Instance()->Player; }
+  static Player& Car() { return SessionDriver::Car(); }
+  bool Wait(float seconds) { return drive_.Wait(seconds); }
+  bool Tap(const char* screen, const char* path) { return drive_.Tap(screen, path); }
+  static bool Shown(const char* screen) { return SessionDriver::Shown(screen); }
 
   // One frame, its draw calls counted towards the moment's most.
   bool Frame() {
@@ -81,33 +81,6 @@ class Film {
   void Report(const std::string& moment) {
     std::printf("%-16s most draw calls in a frame: %d\n", moment.c_str(), mostDrawCalls_);
     mostDrawCalls_ = 0;
-  }
-
-  bool Wait(float seconds) {
-    const float until = engine::Time::SinceStart() + seconds;
-    while (engine::Time::SinceStart() < until)
-      if (!session_.RunFrame(kFrame)) return false;
-    return true;
-  }
-
-  bool Shown(const char* screen) const {
-    const auto& screens = GlobalCanvas::Instance()->Screens;
-    const auto it = screens.find(screen);
-    return it != screens.end() && it->second->Object().ActiveSelf();
-  }
-
-  bool Tap(const char* screen, const char* path) {
-    auto& screens = GlobalCanvas::Instance()->Screens;
-    const auto found = screens.find(screen);
-    engine::Transform* widget = found == screens.end() ? nullptr : found->second->GetTransform().Find(path);
-    if (!widget) {
-      std::fprintf(stderr, "moment_frames: no %s/%s to tap\n", screen, path);
-      return false;
-    }
-    const glm::vec2 at = GlobalCanvas::Instance()->WidgetScreenCenter(widget->Object());
-    engine::Pointer::Queue({engine::PointerEvent::Kind::Down, at});
-    engine::Pointer::Queue({engine::PointerEvent::Kind::Up, at});
-    return session_.RunFrame(kFrame);
   }
 
   // A finger dragged a little to the right and let go, as a player's first steer.
@@ -149,11 +122,8 @@ class Film {
   // From just before the finish with `bricks` until the end screen is up, each frame filed under
   // the moment the car is in.
   bool Finish(int bricks, const char* bridge, const char* jump, const char* after) {
-    SceneManger* manager = SceneManger::Instance();
     if (!Wait(0.3f)) return false;
-    manager->RenItem();
-    Car().AddBrick(bricks - Car().BrickSum);
-    Car().GetTransform().SetPosition(manager->pointEnd - glm::vec3(0, 0, 8));
+    SessionDriver::PutBeforeTheFinish(bricks, 8.0f);
     const float until = engine::Time::SinceStart() + 40.0f;
     int frame = 0;
     std::string last;
@@ -215,6 +185,7 @@ class Film {
   GameSession& session_;
   engine::OffscreenContext& context_;
   const Options& options_;
+  SessionDriver drive_;
   engine::Renderer* renderer_ = nullptr;
   int mostDrawCalls_ = 0;
 };
@@ -255,19 +226,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(options.out);
   try {
     engine::OffscreenContext context(options.width, options.height);
-    GameSessionOptions session;
-    session.assetsDir = options.assets;
-    session.language = options.language;
     const std::filesystem::path data = options.out / ".film-data";
-    std::filesystem::remove_all(data);
-    session.settings = engine::Settings::Open(data);
-    session.seed = 1;
-    session.screenWidth = options.width;
-    session.screenHeight = options.height;
-    session.silentAudio = true;
-    platform::adsdk::LocalNetworkSettings noAds;
-    noAds.fill_rate = 0.0f;
-    session.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(noAds, 1);
+    GameSessionOptions session =
+        PictureSessionOptions(data, options.width, options.height, options.assets, options.language);
     bool filmed = false;
     {
       GameSession game(std::move(session));

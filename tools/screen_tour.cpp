@@ -9,31 +9,26 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
-#include "engine/settings/Settings.h"
-#include "game/canvas/GlobalCanvas.h"
 #include "game/host/GameSession.h"
-#include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "platform/adsdk/LocalAdNetwork.h"
+#include "tools/SessionDriver.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = SessionDriver::kFrame;
 
 class Tour {
  public:
   Tour(GameSession& session, engine::OffscreenContext& context, std::filesystem::path out)
-      : session_(session), context_(context), out_(std::move(out)) {}
+      : session_(session), context_(context), out_(std::move(out)), drive_(session, "screen_tour") {}
 
   bool Run() {
     if (!Wait(3.8f)) return false;
@@ -55,43 +50,18 @@ class Tour {
   }
 
  private:
-  Player& Car() { return *SceneManger::Instance()->Player; }
-
-  bool Wait(float seconds) {
-    const float until = engine::Time::SinceStart() + seconds;
-    while (engine::Time::SinceStart() < until)
-      if (!session_.RunFrame(kFrame)) return false;
-    return true;
-  }
-
-  // A quick tap on `path` of the screen `screen`, through the pointer as a finger gives it.
-  bool Tap(const char* screen, const char* path) {
-    auto& screens = GlobalCanvas::Instance()->Screens;
-    const auto found = screens.find(screen);
-    engine::Transform* widget = found == screens.end() ? nullptr : found->second->GetTransform().Find(path);
-    if (!widget) {
-      std::fprintf(stderr, "screen_tour: no %s/%s to tap\n", screen, path);
-      return false;
-    }
-    const glm::vec2 at = GlobalCanvas::Instance()->WidgetScreenCenter(widget->Object());
-    engine::Pointer::Queue({engine::PointerEvent::Kind::Down, at});
-    engine::Pointer::Queue({engine::PointerEvent::Kind::Up, at});
-    return Wait(2 * kFrame);
-  }
+  static Player& Car() { return SessionDriver::Car(); }
+  bool Wait(float seconds) { return drive_.Wait(seconds); }
+  bool Tap(const char* screen, const char* path) { return drive_.Tap(screen, path) && drive_.Wait(kFrame); }
 
   // Puts the car just before the finish with `bricks` (the gates cleared out of its way) and runs
   // until the end screen is up.
   bool DriveToTheEnd(int bricks) {
-    SceneManger* manager = SceneManger::Instance();
-    manager->RenItem();
-    Car().AddBrick(bricks - Car().BrickSum);
-    Car().GetTransform().SetPosition(manager->pointEnd - glm::vec3(0, 0, 5));
-    const float until = engine::Time::SinceStart() + 30.0f;
+    SessionDriver::PutBeforeTheFinish(bricks, 5.0f);
+    const double until = engine::Time::SinceStart() + 30.0;
     while (engine::Time::SinceStart() < until) {
       if (!session_.RunFrame(kFrame)) return false;
-      const auto& screens = GlobalCanvas::Instance()->Screens;
-      if (const auto end = screens.find("EndUI"); end != screens.end() && end->second->Object().ActiveSelf())
-        return true;
+      if (SessionDriver::Shown("EndUI")) return true;
     }
     std::fprintf(stderr, "screen_tour: the run did not end\n");
     return false;
@@ -113,6 +83,7 @@ class Tour {
   GameSession& session_;
   engine::OffscreenContext& context_;
   std::filesystem::path out_;
+  SessionDriver drive_;
   engine::Renderer* renderer_ = nullptr;
 };
 
@@ -140,19 +111,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   try {
     engine::OffscreenContext context(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    GameSessionOptions options;
-    options.assetsDir = assets;
-    options.language = language;
-    // A store of its own, as a device has (an in-memory one shows the "cannot be saved" note).
     const std::filesystem::path data = out / ".tour-data";
-    std::filesystem::remove_all(data);
-    options.settings = engine::Settings::Open(data);
-    options.seed = 1;
-    options.silentAudio = true;
-    // No ad fills: nothing covers the screens being photographed.
-    platform::adsdk::LocalNetworkSettings noAds;
-    noAds.fill_rate = 0.0f;
-    options.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(noAds, 1);
+    GameSessionOptions options =
+        PictureSessionOptions(data, engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight, assets, language);
     bool toured = false;
     {
       GameSession session(std::move(options));

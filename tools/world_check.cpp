@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,24 +26,22 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ContextError.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
-#include "engine/settings/Settings.h"
 #include "engine/ui/TextLabel.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/host/GameSession.h"
 #include "game/level/ItemScript.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
-#include "platform/adsdk/LocalAdNetwork.h"
+#include "tools/SessionDriver.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = SessionDriver::kFrame;
 // Darker than any board face: the digits' outline (#0b1626 is about 0.008).
 constexpr double kOutlineLuminance = 0.03;
 
@@ -68,7 +65,7 @@ double Contrast(Rgb a, Rgb b) {
 class Check {
  public:
   Check(GameSession& session, engine::OffscreenContext& context, std::filesystem::path out)
-      : session_(session), context_(context), out_(std::move(out)) {}
+      : session_(session), context_(context), out_(std::move(out)), drive_(session, "world_check") {}
 
   int Run() {
     renderer_ = &session_.AttachRenderer(context_.Dialect());
@@ -91,36 +88,16 @@ class Check {
   }
 
  private:
-  Player& Car() { return *SceneManger::Instance()->Player; }
-
-  bool Wait(float seconds) {
-    const float until = static_cast<float>(engine::Time::SinceStart()) + seconds;
-    while (engine::Time::SinceStart() < until)
-      if (!session_.RunFrame(kFrame)) return false;
-    return true;
-  }
-
-  bool Tap(const char* screen, const char* path) {
-    auto& screens = GlobalCanvas::Instance()->Screens;
-    const auto found = screens.find(screen);
-    engine::Transform* widget = found == screens.end() ? nullptr : found->second->GetTransform().Find(path);
-    if (!widget) {
-      std::fprintf(stderr, "world_check: no %s/%s to tap\n", screen, path);
-      return false;
-    }
-    const glm::vec2 at = GlobalCanvas::Instance()->WidgetScreenCenter(widget->Object());
-    engine::Pointer::Queue({engine::PointerEvent::Kind::Down, at});
-    engine::Pointer::Queue({engine::PointerEvent::Kind::Up, at});
-    return Wait(2 * kFrame);
-  }
+  static Player& Car() { return SessionDriver::Car(); }
+  bool Wait(float seconds) { return drive_.Wait(seconds); }
+  bool Tap(const char* screen, const char* path) { return drive_.Tap(screen, path) && drive_.Wait(kFrame); }
 
   // Until the end screen is up (or `seconds` pass), then back to a fresh run.
   bool Restart() {
     const float until = static_cast<float>(engine::Time::SinceStart()) + 20.0f;
     while (engine::Time::SinceStart() < until) {
       if (!session_.RunFrame(kFrame)) return false;
-      const auto& screens = GlobalCanvas::Instance()->Screens;
-      if (const auto end = screens.find("EndUI"); end != screens.end() && end->second->Object().ActiveSelf())
+      if (SessionDriver::Shown("EndUI"))
         return Wait(1.0f) && Tap("EndUI", "But") && Wait(0.8f) && Tap("MainUI", "PlayBut") && Wait(0.5f);
     }
     std::fprintf(stderr, "world_check: the run did not end\n");
@@ -129,10 +106,7 @@ class Check {
 
   // The car just before the finish with `bricks`, the gates cleared out of its way.
   bool ToTheFinish(int bricks) {
-    SceneManger* manager = SceneManger::Instance();
-    manager->RenItem();
-    Car().AddBrick(bricks - Car().BrickSum);
-    Car().GetTransform().SetPosition(manager->pointEnd - glm::vec3(0, 0, 30));
+    SessionDriver::PutBeforeTheFinish(bricks, 30.0f);
     return Wait(0.3f);
   }
 
@@ -292,6 +266,7 @@ class Check {
   GameSession& session_;
   engine::OffscreenContext& context_;
   std::filesystem::path out_;
+  SessionDriver drive_;
   engine::Renderer* renderer_ = nullptr;
 };
 
@@ -318,19 +293,9 @@ int main(int argc, char** argv) {
   }
   try {
     engine::OffscreenContext context(width, height);
-    GameSessionOptions options;
-    options.assetsDir = assets;
-    options.screenWidth = width;
-    options.screenHeight = height;
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("world-check-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    options.settings = engine::Settings::Open(data);
-    options.seed = 1;
-    options.silentAudio = true;
-    platform::adsdk::LocalNetworkSettings noAds;
-    noAds.fill_rate = 0.0f;
-    options.ads = std::make_unique<platform::adsdk::LocalAdNetwork>(noAds, 1);
+    GameSessionOptions options = PictureSessionOptions(data, width, height, assets, "");
     int result = 2;
     {
       GameSession session(std::move(options));

@@ -6,6 +6,17 @@
 
 namespace engine::shaders {
 
+// What the mesh shader's vertex stage hands the water, the foam and the shadows;
+// their fragment stages follow shaders::kFogFunctions and this.
+inline constexpr const char* kMeshInputs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vSized;
+flat in vec3 vHalfSize;
+)";
+
 // The sky: a grid over the whole screen at the far plane, drawn only where
 // nothing covers it. Each corner takes its colour from its view direction and
 // the pixels between blend them, so a sky pixel costs no more than a flat one.
@@ -45,12 +56,6 @@ inline constexpr int kSkyRows = 16;
 // Water: moving ripples in the normal, the sky's colour at grazing angles and
 // the sun's highlight. The foam round what stands in it is drawn over it (kFoamFragment).
 inline constexpr const char* kWaterFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vSized;
-flat in vec3 vHalfSize;
 uniform float uTime;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -93,12 +98,6 @@ inline constexpr int kMaxFoamRects = 32;
 inline constexpr float kFoamReach = 1.6f;  // past the widest band below
 
 inline constexpr const char* kFoamFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vSized;
-flat in vec3 vHalfSize;
 uniform float uTime;
 uniform float uReach;
 out vec4 fragColor;
@@ -118,12 +117,6 @@ void main() {
 
 // A blob shadow on a unit plane: a rounded square that fades out to its rim.
 inline constexpr const char* kShadowFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vSized;
-flat in vec3 vHalfSize;
 out vec4 fragColor;
 void main() {
   vec2 q = abs(vUv * 2.0 - 1.0);
