@@ -56,6 +56,10 @@ Renderer::Renderer(Scene& scene) : scene_(scene) {
 Renderer::~Renderer() = default;
 
 void Renderer::Run(float) {
+  if (held_) {
+    drew_ = false;
+    return;
+  }
   Build();
   layers_.clear();
   for (RenderLayer* layer : Registered<RenderLayer>::All())
