@@ -1,5 +1,7 @@
 #include "game/services/FireBaseAnalyticsProvider.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -7,6 +9,25 @@
 #include "platform/analytics/Analytics.h"
 
 namespace {
+
+// Whether the start-up check is under way, for WaitForStartup.
+struct Startup {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool pending = false;
+
+  void Set(bool value) {
+    {
+      std::lock_guard lock(mutex);
+      pending = value;
+    }
+    ended.notify_all();
+  }
+};
+Startup& StartupCheck() {
+  static Startup startup;
+  return startup;
+}
 
 // Runs on the check's worker thread, never on the main thread: it blocks on the second check.
 struct DependencyCheckCompletion {
@@ -16,10 +37,12 @@ struct DependencyCheckCompletion {
       engine::Log::Error("Could not resolve all Firebase dependencies: " +
                          std::string(platform::DependencyStatusName(status)));
       FireBaseAnalyticsProvider::IsDone = false;
+      StartupCheck().Set(false);
       return;
     }
     RemoteConfigManager::Instance()->InitRemote();
     FireBaseAnalyticsProvider::IsDone = true;
+    StartupCheck().Set(false);
   }
 };
 
@@ -35,11 +58,24 @@ void FireBaseAnalyticsProvider::FirebaseInit() {
   try {
     // Singletons are made on the main thread only; the worker finds this one made.
     RemoteConfigManager::Instance();
+    StartupCheck().Set(true);
     platform::Analytics::Default().CheckAndFixDependenciesAsync().ContinueWith(Completion());
   } catch (...) {
     IsDone = false;
+    StartupCheck().Set(false);
   }
   engine::Log::Info("Firebase初始化代码结束");
+}
+
+bool FireBaseAnalyticsProvider::WaitForStartup(std::chrono::milliseconds limit) {
+  Startup& startup = StartupCheck();
+  std::unique_lock lock(startup.mutex);
+  return startup.ended.wait_for(lock, limit, [&] { return !startup.pending; });
+}
+
+void FireBaseAnalyticsProvider::Forget() {
+  IsDone = false;
+  StartupCheck().Set(false);
 }
 
 void FireBaseAnalyticsProvider::SendPlayerRankEvent(int point) {
