@@ -11,14 +11,8 @@
 # Run it when a dependency is added to or dropped from scripts/deps.sh or a build.
 set -euo pipefail
 
-usage() { echo "usage: scripts/notices.sh [--check]" >&2; }
-check=false
-case "${1:-}" in
-  "") ;;
-  --check) check=true ;;
-  -h | --help) usage; exit 0 ;;
-  *) usage; exit 2 ;;
-esac
+source "$(dirname "$0")/lib/check_argument.sh"
+check_argument "usage: scripts/notices.sh [--check]" "$@"
 cd "$(dirname "$0")/.."
 
 # name | how the game carries it | the Debian binary package whose copyright file states its licence
