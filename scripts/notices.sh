@@ -32,7 +32,6 @@ dependencies=(
   "fmt|text formatting; compiled in from its headers|libfmt9"
   "nlohmann/json|JSON; compiled in from its headers|nlohmann-json3-dev"
   "GLM|vector maths; compiled in from its headers|libglm-dev"
-  "cpp-httplib|HTTP for the online services; compiled in from its header|libcpp-httplib0.11"
   "OpenSSL|https for the online services; linked in only by builds with TLS (scripts/package.sh --tls)|libssl3"
   "DejaVu Sans|the game's font (assets/Fonts/DejaVuSans.ttf)|fonts-dejavu-core"
   "WenQuanYi Micro Hei|the game's Chinese font (assets/Fonts/WenQuanYiMicroHei.ttc)|fonts-wqy-microhei"
