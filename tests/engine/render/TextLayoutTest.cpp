@@ -93,7 +93,8 @@ TEST(TextLayout, GlyphFieldsAreRenderedIntoThePlacesMeasuredForThem) {
   LogCapture log;
   std::u32string letters;
   for (char32_t c = U'!'; c <= U'~'; ++c) letters += c;
-  letters += U"\u00e9\u014b\u00d7\u00f7\u2212\u91d1\u5e01\u5173\u5361";  // é ŋ × ÷ − 金币关卡
+  // Not é or ŋ: NewGlyphsJoinTheAtlasOnce needs them new to the process.
+  letters += U"\u00d7\u00f7\u2212\u91d1\u5e01\u5173\u5361";  // × ÷ − 金币关卡
   for (Font* font : {&Font::Default(), &Font::Fallback()}) {
     SCOPED_TRACE(font->Name());
     for (char32_t c : letters) font->Get(c);
