@@ -30,19 +30,21 @@ Startup& StartupCheck() {
 }
 
 // Runs on the check's worker thread, never on the main thread: it blocks on the second check.
+// However it ends, the check is over for WaitForStartup.
 struct DependencyCheckCompletion {
   void operator()(const platform::Task<platform::DependencyStatus>&) const {
+    struct Ended {
+      ~Ended() { StartupCheck().Set(false); }
+    } ended;
     const platform::DependencyStatus status = platform::Analytics::Default().CheckDependenciesAsync().Wait();
     if (status != platform::DependencyStatus::Available) {
       engine::Log::Error("Could not resolve all Firebase dependencies: " +
                          std::string(platform::DependencyStatusName(status)));
       FireBaseAnalyticsProvider::IsDone = false;
-      StartupCheck().Set(false);
       return;
     }
     RemoteConfigManager::Instance()->InitRemote();
     FireBaseAnalyticsProvider::IsDone = true;
-    StartupCheck().Set(false);
   }
 };
 
@@ -70,7 +72,13 @@ void FireBaseAnalyticsProvider::FirebaseInit() {
 bool FireBaseAnalyticsProvider::WaitForStartup(std::chrono::milliseconds limit) {
   Startup& startup = StartupCheck();
   std::unique_lock lock(startup.mutex);
-  return startup.ended.wait_for(lock, limit, [&] { return !startup.pending; });
+  if (startup.ended.wait_for(lock, limit, [&] { return !startup.pending; })) return true;
+  // Waited for once: the frames go on without it from here.
+  startup.pending = false;
+  lock.unlock();
+  engine::Log::Warning("services: the start-up check has not ended after " + std::to_string(limit.count()) +
+                       " ms; the game goes on without waiting for it");
+  return false;
 }
 
 void FireBaseAnalyticsProvider::Forget() {

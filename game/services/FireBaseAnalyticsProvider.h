@@ -15,7 +15,8 @@ class FireBaseAnalyticsProvider {
   static void FirebaseInit();
   /// Waits, `limit` at the most, until the check begun by FirebaseInit has ended: the service
   /// found available and remote configuration started (its first main-thread step posted), or
-  /// found unavailable. True at once when no check is under way.
+  /// found unavailable. True at once when no check is under way; false, with a warning line, at
+  /// the limit, and later calls no longer wait for that check.
   static bool WaitForStartup(std::chrono::milliseconds limit);
   /// Forgets the check and its outcome, for services stopped before or after it ended.
   static void Forget();
