@@ -60,6 +60,8 @@ void GroundShadows::Build(RenderFrame& frame, glm::vec3 lightDirection, glm::vec
           centre.y >= r.min.z && centre.y <= r.max.z)
         ground = r.max.y;
     if (ground < -1e8f) continue;
+    // Sunk under the water (the car after a fall): nothing of it stands over the surface.
+    if (hasWater_ && ground == water_ && c.max.y < water_) continue;
     const float height = std::max(c.min.y - ground, 0.0f);
     const float fade = 1.0f - std::min(height / kFadeHeight, 0.85f);
     const float spread = 1.15f + kSpreadPerUnit * height;

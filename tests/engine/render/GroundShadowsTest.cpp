@@ -43,7 +43,7 @@ TEST(GroundShadows, FallOnTheHighestReceiverBelowTheCasterElseOnTheWater) {
   }
 }
 
-TEST(GroundShadows, AHigherCasterLeavesAFainterWiderShadowAndNothingFallsIntoTheVoid) {
+TEST(GroundShadows, AHigherCasterLeavesAFainterWiderShadowAndNothingFallsIntoTheVoidNorFromUnderTheWater) {
   World w;
   w.shadows.AddCaster(BoxAt({0, 0.6f, 10}, {2, 1, 4}), BuiltinMesh::Box);
   w.shadows.AddCaster(BoxAt({0, 8.0f, 30}, {2, 1, 4}), BuiltinMesh::Box);
@@ -60,6 +60,13 @@ TEST(GroundShadows, AHigherCasterLeavesAFainterWiderShadowAndNothingFallsIntoThe
   dry.AddCaster(BoxAt({0, 1, 0}, glm::vec3(1)), BuiltinMesh::Box);
   dry.Build(frame, {0, -1, 0}, glm::vec3(0), 8);
   EXPECT_TRUE(frame.shadows.empty());
+
+  World sunk;  // a car gone under beside the deck; one half in, half out still shows
+  sunk.shadows.AddCaster(BoxAt({14, -3.0f, 10}, {2, 1, 4}), BuiltinMesh::Box);
+  sunk.shadows.AddCaster(BoxAt({14, -1.4f, 30}, {2, 1, 4}), BuiltinMesh::Box);
+  sunk.Build();
+  ASSERT_EQ(sunk.frame.shadows.size(), 1u);
+  EXPECT_NEAR(sunk.frame.shadows[0].model[3].z, 30.0f, 1e-3f);
 }
 
 TEST(GroundShadows, FoamRingsWhatStandsInTheWaterNearestFirstUpToTheCap) {
