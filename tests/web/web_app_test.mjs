@@ -3,13 +3,14 @@
 // message and a reload button; a lost WebGL context comes back; the sound
 // starts on the first tap under a phone's autoplay rule; a hidden page pauses
 // the run and the sound; the same drag steers as far at density 1 and 3; the
-// page installs as an app and reloads offline.
+// page installs as an app and reloads offline; a broken sound is caught and
+// reported (the page's C++ exceptions work) and the game plays on.
 //
 //   node tests/web/web_app_test.mjs <build/web folder>
 //
 // Every wait is on the game's or the page's own state, never on a fixed time.
 
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -171,6 +172,25 @@ try {
   } finally {
     await installed.close();
     await rm(profile, { recursive: true, force: true });
+  }
+
+  // A damaged sound in the data package: its decoder throws, the game catches it,
+  // says which file, and starts without that sound.
+  {
+    const script = await readFile(join(buildDir, 'slabway.js'), 'utf8');
+    const { files } = JSON.parse(script.match(/loadPackage\((\{"files".*?\})\)/s)[1]);
+    const jump = files.find((f) => f.filename === '/assets/Sounds/Jump.ogg');
+    const data = await readFile(join(buildDir, 'slabway.data'));
+    data.fill(0x5a, jump.start + 64, jump.end);
+    const context = await browser.newContext(phoneOptions());
+    await context.route('**/slabway.data', (route) =>
+      route.fulfill({ body: data, contentType: 'application/octet-stream' }));
+    const tab = await openPage(context, server.url());
+    await tab.until(onMainScreen);
+    const stopped = await tab.page.evaluate(() => window.slabwayStopped);
+    check(tab.errors.length === 1 && /^\[error\] audio: Sounds\/Jump\.ogg: /.test(tab.errors[0]) && stopped === undefined,
+          `a damaged sound is reported and the game starts without it (${tab.errors.join(' | ')})`);
+    await context.close();
   }
 
   // Without WebGL2 the player reads why, in the browser's language, and can reload.
