@@ -2,7 +2,9 @@
 #   spdlog::spdlog nlohmann_json::nlohmann_json SQLite::SQLite3 glm::glm Threads::Threads
 #   Slabway::STB Slabway::SDL2 Slabway::EGL Slabway::Bullet Slabway::OpenAL
 #   Slabway::Vorbisfile Slabway::FreeType
-# and, natively only, the online services' HTTP(S): Slabway::Httplib OpenSSL::SSL OpenSSL::Crypto.
+# natively, https for the online services: OpenSSL::SSL OpenSSL::Crypto; and natively, for the test
+# suite's servers, the benchmarks' and the developer's config server (tools/config_server) only,
+# cpp-httplib: Slabway::Httplib. The game's own HTTP client is platform/common/http.
 # The Slabway:: ones are ours: natively each wraps the pkg-config module of the same library,
 # in the other builds it names the prefix's files.
 # Natively they come from the Debian packages in scripts/deps.sh. Two builds take
@@ -12,8 +14,8 @@
 # - the web build (emscripten): SLABWAY_WEB_PREFIX, from scripts/web.sh; GL, EGL
 #   and OpenAL come from emscripten itself;
 # - the release package: SLABWAY_PACKAGE_PREFIX, from scripts/package.sh; EGL and
-#   OpenAL Soft are the system's shared libraries, cpp-httplib is compiled in, and
-#   OpenSSL (static) only with SLABWAY_PACKAGE_TLS.
+#   OpenAL Soft are the system's shared libraries, and OpenSSL (static) is linked in only with
+#   SLABWAY_PACKAGE_TLS.
 # Imported targets' headers are system headers, so the libraries' own warnings stay out of -Werror.
 
 # slabway_prefix_target(<name> [INCLUDES dirs...] [LIBS libs...] [DEFINES defs...] [LINK options...]): one
@@ -58,13 +60,15 @@ if(NOT EMSCRIPTEN AND NOT SLABWAY_PACKAGE_PREFIX)
     slabway_prefix_target(Slabway::Vorbisfile LIBS PkgConfig::VORBISFILE)
     slabway_prefix_target(Slabway::FreeType LIBS PkgConfig::FREETYPE)
   endif()
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   find_package(OpenSSL REQUIRED)
   slabway_prefix_target(Slabway::SDL2 LIBS PkgConfig::SDL2)
   slabway_prefix_target(Slabway::EGL LIBS PkgConfig::EGL)
   slabway_prefix_target(Slabway::Bullet LIBS PkgConfig::BULLET)
   slabway_prefix_target(Slabway::OpenAL LIBS PkgConfig::OPENAL)
-  slabway_prefix_target(Slabway::Httplib LIBS PkgConfig::HTTPLIB)
+  if(SLABWAY_TESTS OR SLABWAY_BENCH OR SLABWAY_TOOLS)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+    slabway_prefix_target(Slabway::Httplib LIBS PkgConfig::HTTPLIB)
+  endif()
   return()
 endif()
 
@@ -98,14 +102,10 @@ else()
   slabway_prefix_target(Slabway::OpenAL LIBS PkgConfig::OPENAL)
   set(sdl2_needs m rt ${CMAKE_DL_LIBS} Threads::Threads)
   option(SLABWAY_PACKAGE_TLS "The release package's online services reach https:// servers too (OpenSSL linked in)" OFF)
+  # Without it, knowingly without TLS: https:// URLs fail with their reason (platform/common/http).
   if(SLABWAY_PACKAGE_TLS)
     set(OPENSSL_USE_STATIC_LIBS TRUE)
     find_package(OpenSSL REQUIRED)
-    slabway_prefix_target(Slabway::Httplib INCLUDES ${prefix_include} DEFINES CPPHTTPLIB_OPENSSL_SUPPORT
-                          LIBS OpenSSL::SSL OpenSSL::Crypto ${CMAKE_DL_LIBS} Threads::Threads)
-  else()
-    # Knowingly without TLS: https:// URLs fail with their reason (platform/common/http).
-    slabway_prefix_target(Slabway::Httplib INCLUDES ${prefix_include} DEFINES SLABWAY_HTTP_ONLY LIBS Threads::Threads)
   endif()
 endif()
 

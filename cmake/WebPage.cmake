@@ -14,7 +14,7 @@ target_link_options(slabway PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lidbfs.js
   "SHELL:--exclude-file *.wav"
   "SHELL:--exclude-file ${assets}/Fonts/*"

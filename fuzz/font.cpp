@@ -1,5 +1,5 @@
-// Fonts: TrueType bytes to metrics and distance-field glyphs (the printable ASCII ones on
-// load, then a few the input names at its end).
+// Fonts: TrueType bytes to metrics and distance-field glyphs (a few the input names at its end,
+// placed and then rendered into the atlas).
 #include <string>
 
 #include "engine/assets/AssetError.h"
@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       font->Get(c);
       font->Kerning(c, U'A');
     }
+    font->Atlas();  // the placed glyphs' distance fields
   } catch (const engine::AssetError&) {
   }
   return 0;

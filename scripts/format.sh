@@ -5,15 +5,8 @@
 # The sources are the .c, .cpp and .h files of the project's own folders; nothing under build/.
 set -euo pipefail
 
-usage() { echo "usage: scripts/format.sh [--check]" >&2; }
-check=false
-case "${1:-}" in
-  "") ;;
-  --check) check=true ;;
-  -h | --help) usage; exit 0 ;;
-  *) usage; exit 2 ;;
-esac
-[ $# -le 1 ] || { usage; exit 2; }
+source "$(dirname "$0")/lib/check_argument.sh"
+check_argument "usage: scripts/format.sh [--check]" "$@"
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "format: clang-format is not installed (scripts/deps.sh)" >&2; exit 2; }
 

@@ -11,14 +11,8 @@
 # Run it when a dependency is added to or dropped from scripts/deps.sh or a build.
 set -euo pipefail
 
-usage() { echo "usage: scripts/notices.sh [--check]" >&2; }
-check=false
-case "${1:-}" in
-  "") ;;
-  --check) check=true ;;
-  -h | --help) usage; exit 0 ;;
-  *) usage; exit 2 ;;
-esac
+source "$(dirname "$0")/lib/check_argument.sh"
+check_argument "usage: scripts/notices.sh [--check]" "$@"
 cd "$(dirname "$0")/.."
 
 # name | how the game carries it | the Debian binary package whose copyright file states its licence
@@ -38,7 +32,6 @@ dependencies=(
   "fmt|text formatting; compiled in from its headers|libfmt9"
   "nlohmann/json|JSON; compiled in from its headers|nlohmann-json3-dev"
   "GLM|vector maths; compiled in from its headers|libglm-dev"
-  "cpp-httplib|HTTP for the online services; compiled in from its header|libcpp-httplib0.11"
   "OpenSSL|https for the online services; linked in only by builds with TLS (scripts/package.sh --tls)|libssl3"
   "DejaVu Sans|the game's font (assets/Fonts/DejaVuSans.ttf)|fonts-dejavu-core"
   "WenQuanYi Micro Hei|the game's Chinese font (assets/Fonts/WenQuanYiMicroHei.ttc)|fonts-wqy-microhei"

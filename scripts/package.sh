@@ -15,7 +15,7 @@
 #     packages as small static libraries with only what the game uses (the
 #     recipes below), kept in a cache outside the clone
 #     ($XDG_CACHE_HOME/slabway-package), each once per source version and recipe;
-#   - spdlog, fmt and cpp-httplib compiled in from their headers;
+#   - spdlog and fmt compiled in from their headers;
 #   - OpenAL Soft and the libraries it needs in lib/, found through the binary's
 #     run path ($ORIGIN/lib): Debian ships it shared only, and its source package
 #     cannot be fetched;
@@ -114,17 +114,12 @@ build_vorbis() {  # against the libogg built above; the game only decodes
   cp -r "$1/include/vorbis" "$2/include/"
 }
 
-build_httplib() {  # the header-only form of the library (Debian's own package splits it)
-  cp "$1/httplib.h" "$2/include/"
-}
-
 library libsdl2 2.26.5 build_sdl2 lto_flags c_flags package_cmake
 library bullet 3.24 build_bullet lto_flags c_flags package_cmake bullet_libraries
 library sqlite3 3.40.1 build_sqlite lean_sqlite lto_flags c_flags
 library freetype 2.12.1 build_freetype lean_freetype lto_flags c_flags
 library libogg 1.3.5 build_ogg lto_flags c_flags package_cmake
 library libvorbis 1.3.7 build_vorbis lto_flags c_flags package_cmake
-library cpp-httplib 0.11.4 build_httplib
 assemble_prefix gcc-ar gcc $(c_flags)
 echo "package: the libraries are in $prefix"
 

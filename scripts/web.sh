@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly + WebGL2) into build/web/ and
 # prints what a player downloads. Then, in headless Chromium:
-#   scripts/web.sh --test    the web suite (tests/web): the font cutter, the game in the page, the page as a web app
+#   scripts/web.sh --test    the web suite (tests/web): the font cutter, the game in the page, the page as a web app,
+#                            recordings replayed between the page and the native game (which it builds)
 #   scripts/web.sh --bench   the page's first frame and frame rate (bench/web_page_bench.mjs)
 #
 # The libraries the engine builds on (SDL2, Bullet, SQLite, FreeType, Ogg and
@@ -128,8 +129,14 @@ if [ "$then" = --bench ]; then
   exec node "$root/bench/web_page_bench.mjs" "$root/build/web"
 fi
 mkdir -p "$root/build/web/test-output"
+# The replay test plays the page's recordings with the native game and the native game's in the
+# page: it needs the native binary of the same sources (./test.sh has just built it).
+[ -f "$root/build/release/CMakeCache.txt" ] ||
+  cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/release" -j "$jobs" --target slabway >/dev/null
 status=0
 /usr/bin/python3 "$root/tests/web/subset_fonts_test.py" || status=1
 node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web/test-output" || status=1
 node "$root/tests/web/web_app_test.mjs" "$root/build/web" || status=1
+node "$root/tests/web/replay_test.mjs" "$root/build/web" "$root/build/release/slabway" || status=1
 exit $status

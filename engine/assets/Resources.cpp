@@ -33,6 +33,10 @@ struct Caches {
   std::map<std::string, std::string, std::less<>> brokenTemplates;
   std::set<std::string, std::less<>> reported;  // the broken files that had their line
   std::vector<std::string> loading;             // templates being parsed, to catch a template that includes itself
+  // The root as weakly_canonical gives it, for the root it was made from: each resource path is
+  // checked against it, and making it again costs a system call per folder of the path.
+  fs::path canonicalRoot;
+  fs::path canonicalFor;
 };
 
 Caches& State() {
@@ -136,9 +140,14 @@ std::optional<fs::path> Resources::Resolve(std::string_view resourcePath, std::s
   for (const auto& part : relative)
     if (part == "..") return refuse("'..' would leave the assets folder");
 
+  Caches& s = State();
   std::error_code ec;
-  const fs::path root = fs::weakly_canonical(State().root, ec);
-  const fs::path full = fs::weakly_canonical(State().root / relative, ec);
+  if (s.canonicalFor.empty() || s.canonicalFor != s.root) {
+    s.canonicalRoot = fs::weakly_canonical(s.root, ec);
+    s.canonicalFor = s.root;
+  }
+  const fs::path& root = s.canonicalRoot;
+  const fs::path full = fs::weakly_canonical(s.root / relative, ec);
   if (ec) return refuse("cannot be resolved: " + ec.message());
   // A link inside the folder may still point out of it.
   auto [rootEnd, fullIt] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());

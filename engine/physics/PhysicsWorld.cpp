@@ -72,10 +72,20 @@ bool CannotTurn(const RigidBody& body) { return body.IsKinematic() || glm::all(b
 btTransform BodyFrame(glm::vec3 offset, glm::vec3 position, glm::quat rotation) {
   return btTransform(ToBullet(rotation), ToBullet(position + rotation * offset));
 }
+// Bullet keeps pools for the contact manifolds and collision algorithms of touching pairs, 4096
+// of each by default: some 4 MB written through at start-up, a millisecond or two of a cold start.
+// Few pairs of a level touch at once (the bot's fully simulated runs never hold more than one
+// manifold), so a few hundred leave room to spare; past them Bullet takes more from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<LayeredBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -12,6 +12,7 @@
 #include <map>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/AssetError.h"
 #include "engine/assets/Resources.h"
@@ -26,6 +27,14 @@ struct Font::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   std::unordered_map<char32_t, Glyph> glyphs;
+  // Glyphs placed in the atlas whose fields are not rendered yet.
+  struct Placed {
+    unsigned index;
+    glm::ivec2 at;      // the field's top-left texel
+    glm::ivec2 size;    // in texels
+    glm::ivec2 offset;  // the field's left and top edges from the pen, as FreeType gives them
+  };
+  std::vector<Placed> placed;
 
   ~Impl() {
     if (face) FT_Done_Face(face);
@@ -131,10 +140,10 @@ const Glyph& Font::Get(char32_t codepoint) {
     const Glyph fallback = Get(U'?');
     return glyphs.emplace(codepoint, fallback).first->second;
   }
-  return glyphs.emplace(codepoint, Bake(codepoint)).first->second;
+  return glyphs.emplace(codepoint, Place(codepoint)).first->second;
 }
 
-Glyph Font::Bake(char32_t codepoint) {
+Glyph Font::Place(char32_t codepoint) {
   const int cp = static_cast<int>(codepoint);
   Glyph g;
   FT_Face face = impl_->face;
@@ -154,11 +163,15 @@ Glyph Font::Bake(char32_t codepoint) {
                " has an outline far larger than the font; it shows as a blank");
     return g;
   }
-  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) return g;
-  const FT_Bitmap& bitmap = face->glyph->bitmap;
-  const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
-  if (w == 0 || h == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < w) return g;
-  const int xoff = face->glyph->bitmap_left, yoff = -face->glyph->bitmap_top;
+  // The field's size without rendering it: FreeType sizes a distance field as the
+  // anti-aliased bitmap of the outline (its control box out to whole pixels) with
+  // the field's reach added on every side. RenderPlaced checks the two agree.
+  const auto down = [](FT_Pos p) { return static_cast<int>(p >> 6); };  // 26.6 to whole pixels
+  const auto up = [](FT_Pos p) { return static_cast<int>((p + 63) >> 6); };
+  const int left = down(box.xMin), right = up(box.xMax), bottom = down(box.yMin), top = up(box.yMax);
+  if (right == left || top == bottom) return g;  // nothing to render
+  const int w = right - left + 2 * kFieldReach, h = top - bottom + 2 * kFieldReach;
+  const int xoff = left - kFieldReach, yoff = -(top + kFieldReach);
   if (shelfCursor_.x + w + 1 > kAtlasSize) {
     shelfCursor_ = {1, shelfCursor_.y + shelfHeight_ + 1};
     shelfHeight_ = 0;
@@ -168,9 +181,7 @@ Glyph Font::Bake(char32_t codepoint) {
                " shows as a blank");
     return g;
   }
-  for (int row = 0; row < h; ++row)
-    std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, w,
-                atlas_.get() + static_cast<std::ptrdiff_t>((shelfCursor_.y + row) * kAtlasSize + shelfCursor_.x));
+  impl_->placed.push_back({index, shelfCursor_, {w, h}, {xoff, yoff}});
   const float inv = 1.0f / kAtlasSize;
   g.min = {static_cast<float>(xoff), static_cast<float>(-(yoff + h))};
   g.max = {static_cast<float>(xoff + w), static_cast<float>(-yoff)};
@@ -181,6 +192,33 @@ Glyph Font::Bake(char32_t codepoint) {
   shelfHeight_ = std::max(shelfHeight_, h);
   ++atlasVersion_;
   return g;
+}
+
+std::span<const std::uint8_t> Font::Atlas() {
+  RenderPlaced();
+  return {atlas_.get(), kAtlasTexels};
+}
+
+void Font::RenderPlaced() {
+  FT_Face face = impl_->face;
+  for (const Impl::Placed& p : impl_->placed) {
+    // Loaded again: the slot holds one glyph at a time.
+    if (FT_Load_Glyph(face, p.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0)
+      continue;  // its place stays blank
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (glm::ivec2(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows)) != p.size ||
+        glm::ivec2(face->glyph->bitmap_left, -face->glyph->bitmap_top) != p.offset ||
+        bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < p.size.x) {
+      Log::Error("render: " + name_ + ": glyph " + std::to_string(p.index) +
+                 "'s distance field is not the size measured for it; it shows as a blank");
+      continue;
+    }
+    for (int row = 0; row < p.size.y; ++row)
+      std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, p.size.x,
+                  atlas_.get() + static_cast<std::ptrdiff_t>((p.at.y + row) * kAtlasSize + p.at.x));
+  }
+  impl_->placed.clear();
 }
 
 bool Font::Has(char32_t codepoint) const { return impl_->Index(codepoint) != 0; }

@@ -25,9 +25,11 @@ struct Glyph {
 };
 
 /// A TrueType font rendered as signed distance fields into one atlas, so text
-/// stays sharp at any size. Glyphs are added to the atlas the first time a
+/// stays sharp at any size. Glyphs are placed in the atlas the first time a
 /// text uses them; AtlasVersion() rises whenever that happens so a drawer
-/// knows to upload it again. Fonts live for the whole process. Main thread only.
+/// knows to upload it again. Their fields are rendered when the atlas is next
+/// read, so a text that is laid out and never drawn (a headless run) costs
+/// only its outlines' sizes. Fonts live for the whole process. Main thread only.
 class Font {
  public:
   /// Pixel height (ascent to descent) glyphs are baked at.
@@ -67,7 +69,8 @@ class Font {
   float Kerning(char32_t left, char32_t right) const;
 
   /// One byte per texel, kAtlasSize square, rows top to bottom: 128 on the outline.
-  std::span<const std::uint8_t> Atlas() const { return {atlas_.get(), kAtlasTexels}; }
+  /// Renders the fields of the glyphs placed since the last call first.
+  std::span<const std::uint8_t> Atlas();
   std::uint32_t AtlasVersion() const { return atlasVersion_; }
   const std::string& Name() const { return name_; }
 
@@ -80,7 +83,9 @@ class Font {
     Font* font = nullptr;
   };
   static Font& ShippedOnce(const char* file, Choice& choice);
-  Glyph Bake(char32_t codepoint);
+  /// Measures the glyph's field and gives it its place in the atlas; RenderPlaced draws it there.
+  Glyph Place(char32_t codepoint);
+  void RenderPlaced();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

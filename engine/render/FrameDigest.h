@@ -14,10 +14,11 @@ namespace engine {
 /// bytes); a record with padding adds its fields one by one.
 class FrameDigest {
  public:
-  template <class T>
-  void Add(const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    AddBytes(&value, sizeof(T));
+  /// Each value's bytes, in the order given.
+  template <class... T>
+  void Add(const T&... values) {
+    static_assert((std::is_trivially_copyable_v<T> && ...));
+    (AddBytes(&values, sizeof(T)), ...);
   }
   template <class T>
   void AddAll(const std::vector<T>& values) {

@@ -56,6 +56,10 @@ Renderer::Renderer(Scene& scene) : scene_(scene) {
 Renderer::~Renderer() = default;
 
 void Renderer::Run(float) {
+  if (held_) {
+    drew_ = false;
+    return;
+  }
   Build();
   layers_.clear();
   for (RenderLayer* layer : Registered<RenderLayer>::All())
@@ -73,27 +77,13 @@ void Renderer::Run(float) {
 
 std::uint64_t Renderer::Digest() const {
   FrameDigest digest;
-  digest.Add(Screen::Width());
-  digest.Add(Screen::Height());
-  digest.Add(frame_.view);
-  digest.Add(frame_.projection);
-  digest.Add(frame_.clearColor);
-  digest.Add(frame_.lightDirection);
-  digest.Add(frame_.lightColor);
-  digest.Add(frame_.ambient);
-  digest.Add(frame_.fog);
-  digest.Add(frame_.fogColor);
-  digest.Add(frame_.hasCamera);
-  digest.Add(frame_.sky);
+  digest.Add(Screen::Width(), Screen::Height(), frame_.view, frame_.projection, frame_.clearColor,
+             frame_.lightDirection, frame_.lightColor, frame_.ambient, frame_.fog, frame_.fogColor, frame_.hasCamera,
+             frame_.sky);
   bool water = false;
   for (int i : frame_.drawOrder) {
     const MeshBatch& b = frame_.batches[static_cast<size_t>(i)];
-    digest.Add(b.mesh);
-    digest.Add(b.texture);
-    digest.Add(b.lit);
-    digest.Add(b.transparent);
-    digest.Add(b.bevel);
-    digest.Add(b.surface);
+    digest.Add(b.mesh, b.texture, b.lit, b.transparent, b.bevel, b.surface);
     digest.AddAll(b.instances);
     water = water || b.surface == Surface::Water;
   }
@@ -103,9 +93,7 @@ std::uint64_t Renderer::Digest() const {
   digest.AddAll(frame_.foam);
   digest.AddAll(frame_.textVertices);
   for (const TextRun& run : frame_.textRuns) {
-    digest.Add(run.font);
-    digest.Add(run.first);
-    digest.Add(run.count);
+    digest.Add(run.font, run.first, run.count);
   }
   digest.AddAll(frame_.particles);
   for (const RenderLayer* layer : layers_) layer->AddToDigest(digest);

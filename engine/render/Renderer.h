@@ -51,6 +51,9 @@ class Renderer : public SceneSystem {
   void SetSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
   /// The next frame is drawn even when unchanged (the window lost its picture).
   void Redraw() { redraw_ = true; }
+  /// While held, frames are neither built nor drawn: a fast-forward shows only its last frame.
+  /// What the game decides never depends on drawing, so it plays the same.
+  void SetHeld(bool held) { held_ = held; }
   /// Whether the last frame reached the framebuffer.
   bool Drew() const { return drew_; }
   const RenderFrame& LastFrame() const { return frame_; }
@@ -79,6 +82,7 @@ class Renderer : public SceneSystem {
   bool warnedNoCamera_ = false;
   bool skipUnchanged_ = false;
   bool redraw_ = true;
+  bool held_ = false;
   bool drew_ = false;
   std::uint64_t lastDigest_ = 0;
 };

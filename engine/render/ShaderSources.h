@@ -83,35 +83,48 @@ void main() {
 }
 )";
 
-inline constexpr const char* kTextVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
+// A quad in the world, its corners given where they are: position, texture
+// coordinates and colour, passed on as they are (PassQuad) for the fog and
+// the fragment stage. The text's, the particles' and the UI sprites' vertex
+// stages begin with it.
+#define SLABWAY_QUAD_VERTEX_GLSL                              \
+  "layout(location = 0) in vec3 aPosition;\n"                 \
+  "layout(location = 1) in vec2 aUv;\n"                       \
+  "layout(location = 2) in vec4 aColor;\n"                    \
+  "uniform mat4 uViewProjection;\n"                           \
+  "out vec3 vWorld;\n"                                        \
+  "out vec2 vUv;\n"                                           \
+  "out vec4 vColor;\n"                                        \
+  "void PassQuad() {\n"                                       \
+  "  vWorld = aPosition;\n"                                   \
+  "  vUv = aUv;\n"                                            \
+  "  vColor = aColor;\n"                                      \
+  "  gl_Position = uViewProjection * vec4(aPosition, 1.0);\n" \
+  "}\n"
+
+// What a quad's fragment stage receives from PassQuad, after the fog.
+#define SLABWAY_QUAD_FRAGMENT_GLSL \
+  SLABWAY_FOG_GLSL                 \
+  "in vec3 vWorld;\n"              \
+  "in vec2 vUv;\n"                 \
+  "in vec4 vColor;\n"
+
+inline constexpr const char* kTextVertex = SLABWAY_QUAD_VERTEX_GLSL R"(
 layout(location = 3) in vec4 aOutlineColor;
 layout(location = 4) in float aOutline;
 layout(location = 5) in float aWeight;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
 out vec4 vOutlineColor;
 out float vOutline;
 out float vWeight;
 void main() {
+  PassQuad();
   vWeight = aWeight;
-  vWorld = aPosition;
-  vUv = aUv;
-  vColor = aColor;
   vOutlineColor = aOutlineColor;
   vOutline = aOutline;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-inline constexpr const char* kTextFragment = SLABWAY_FOG_GLSL R"(
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
+inline constexpr const char* kTextFragment = SLABWAY_QUAD_FRAGMENT_GLSL R"(
 in vec4 vOutlineColor;
 in float vOutline;
 in float vWeight;
@@ -132,29 +145,16 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
+inline constexpr const char* kParticleVertex = SLABWAY_QUAD_VERTEX_GLSL R"(
 layout(location = 3) in vec2 aLook;  // shape, additive (0/1)
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
 flat out vec2 vShape;
 void main() {
-  vWorld = aPosition;
-  vUv = aUv;
-  vColor = aColor;
+  PassQuad();
   vShape = aLook;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-inline constexpr const char* kParticleFragment = SLABWAY_FOG_GLSL R"(
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
+inline constexpr const char* kParticleFragment = SLABWAY_QUAD_FRAGMENT_GLSL R"(
 flat in vec2 vShape;
 out vec4 fragColor;
 void main() {
@@ -181,9 +181,28 @@ void main() {
 }
 )";
 
-// For shaders of other libraries (the UI's sprites) to put in front of theirs.
+// The UI's sprites: an image tinted by the vertex colour, fogged where a
+// canvas stands in the world.
+inline constexpr const char* kSpriteVertex = SLABWAY_QUAD_VERTEX_GLSL R"(
+void main() {
+  PassQuad();
+}
+)";
+
+inline constexpr const char* kSpriteFragment = SLABWAY_QUAD_FRAGMENT_GLSL R"(
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 paint = vColor * texture(uTexture, vUv);
+  fragColor = vec4(mix(paint.rgb, uFogColor, FogAmount(vWorld)), paint.a);
+}
+)";
+
+// For the world's other shaders (WorldShaders.h) to put in front of theirs.
 inline constexpr const char* kFogFunctions = SLABWAY_FOG_GLSL;
 
+#undef SLABWAY_QUAD_FRAGMENT_GLSL
+#undef SLABWAY_QUAD_VERTEX_GLSL
 #undef SLABWAY_FOG_GLSL
 
 }  // namespace engine::shaders

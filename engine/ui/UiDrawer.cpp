@@ -17,41 +17,8 @@ static_assert(!std::is_copy_constructible_v<UiDrawer> && !std::is_copy_assignabl
 
 using namespace gl;
 
-namespace {
-
-constexpr const char* kSpriteVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vWorld = aPosition;
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-// Follows shaders::kFogFunctions.
-constexpr const char* kSpriteFragment = R"(
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-  vec4 paint = vColor * texture(uTexture, vUv);
-  fragColor = vec4(mix(paint.rgb, uFogColor, FogAmount(vWorld)), paint.a);
-}
-)";
-
-}  // namespace
-
 UiDrawer::UiDrawer(Dialect dialect)
-    : shader_("ui sprite", dialect, kSpriteVertex, std::string(shaders::kFogFunctions) + kSpriteFragment),
+    : shader_("ui sprite", dialect, shaders::kSpriteVertex, shaders::kSpriteFragment),
       scene_(shader_),
       texture_(shader_.Uniform("uTexture")),
       text_(dialect),

@@ -51,12 +51,7 @@ void UiRenderLayer::AddToDigest(FrameDigest& digest) const {
   for (const std::vector<UiBatch>* batches : {&list_.scene, &list_.overlay}) {
     digest.Add(batches->size());
     for (const UiBatch& b : *batches) {
-      digest.Add(b.kind);
-      digest.Add(b.sprite);
-      digest.Add(b.font);
-      digest.Add(b.first);
-      digest.Add(b.count);
-      digest.Add(b.view);
+      digest.Add(b.kind, b.sprite, b.font, b.first, b.count, b.view);
     }
   }
 }

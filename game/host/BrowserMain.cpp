@@ -6,6 +6,10 @@
 // The page pauses the game when it is hidden or loses the focus (slabway_pause);
 // a tap resumes, as in a window. Whatever stops the game is shown to the player
 // by the page (Module.onGameStopped).
+// With ?record the session is recorded as the native game records it, and the
+// page's "save recording" button downloads the file; with ?replay the page
+// writes the recording the player chose into the page's memory and the game
+// plays it, in a data folder of its own, leaving the player's progress alone.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,17 +37,23 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/ContextError.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/settings/PersistentFolder.h"
+#include "engine/settings/Settings.h"
 #include "game/canvas/GlobalCanvas.h"
 #include "game/canvas/UIBase.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameTools.h"
+#include "game/host/Autoplay.h"
 #include "game/host/CommandLine.h"
 #include "game/host/GamePause.h"
 #include "game/host/GameSession.h"
 #include "game/host/Launch.h"
+#include "game/host/Recording.h"
+#include "game/host/RunReport.h"
+#include "game/host/SessionRecording.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Player.h"
 #include "game/ui/RunHUD.h"
@@ -79,6 +90,20 @@ EM_JS(void, slabway_mark_paused, (int paused), { Module.slabwayPaused = paused !
 EM_JS(void, slabway_report_stop, (const char* why), {
   if (Module.onGameStopped) Module.onGameStopped(UTF8ToString(why));
 });
+
+// A recording that cannot be played: the reason, as the native game prints it.
+EM_JS(void, slabway_report_replay_refused, (const char* why), {
+  if (Module.onReplayRefused) Module.onReplayRefused(UTF8ToString(why));
+});
+
+EM_JS(void, slabway_report_replay_over, (), {
+  if (Module.onReplayOver) Module.onReplayOver();
+});
+
+// The recording's bytes, copied out of the game's memory, for the page to offer as a download.
+EM_JS(void, slabway_hand_recording, (const char* name, const char* bytes, int size), {
+  if (Module.onRecordingSaved) Module.onRecordingSaved(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
 // clang-format on
 
 namespace {
@@ -86,6 +111,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // A frame that took longer (a background tab) advances the game by this much only.
 constexpr float kLongestFrame = 0.1f;
+// A replay's data folder: in the page's memory only, never the player's stored progress.
+constexpr const char* kReplayFolder = "/slabway-replay";
+// Recorded frames a replay may play per frame the page draws (fast-forward).
+constexpr int kFastestReplay = 64;
 
 struct BrowserGame {
   CommandLine options;
@@ -97,6 +126,15 @@ struct BrowserGame {
   bool stopped = false;
   bool contextLost = false;  // the page's WebGL context is gone until the page reloads
   long frames = 0;           // frames drawn; after the first the start-up sequence has made the managers
+  // ?record: this session, frame by frame, until the page is closed.
+  std::optional<Recording> recording;
+  // ?replay: the recording being played, how many of its frames play per frame drawn, and whether it is over.
+  std::optional<Recording> replay;
+  int replaySpeed = 1;
+  bool replayOver = false;
+  engine::Renderer* renderer = nullptr;  // the session's
+  // The run lines, from the bot's report or the reporter in its place.
+  const RunReport* report = nullptr;
 };
 
 BrowserGame* gGame = nullptr;
@@ -106,6 +144,13 @@ void Stop(BrowserGame& game, const std::string& why) {
   game.stopped = true;
   emscripten_cancel_main_loop();
   slabway_report_stop(why.c_str());
+}
+
+// The canvas holds the recorded screen's pixels while a replay plays; the page scales it to fit.
+void FitCanvasTo(glm::ivec2 screen) {
+  int width = 0, height = 0;
+  emscripten_get_canvas_element_size("#canvas", &width, &height);
+  if (width != screen.x || height != screen.y) emscripten_set_canvas_element_size("#canvas", screen.x, screen.y);
 }
 
 void SetPaused(BrowserGame& game, bool paused) {
@@ -120,15 +165,28 @@ void SetPaused(BrowserGame& game, bool paused) {
 }
 
 // The first frames wait for the saved progress; then the game starts.
+// A replay's data folder is in memory and ready at once.
 bool Start(BrowserGame& game) {
-  if (!engine::PersistentFolder::Ready()) return false;
-  game.session = std::make_unique<GameSession>(SessionOptionsFor(game.options));
-  game.session->AttachRenderer(game.window->Dialect());
+  if (!game.replay && !engine::PersistentFolder::Ready()) return false;
+  const std::filesystem::path dataDir = DataFolderFor(game.options);
+  std::unique_ptr<engine::Settings> store = engine::Settings::Open(dataDir);
+  const glm::ivec2 screen = game.replay ? game.replay->screen : game.window->DrawableSize();
+  if (!game.options.record.empty()) game.recording.emplace(BeginRecording(game.options, *store, dataDir, screen));
+  GameSessionOptions sessionOptions = SessionOptionsFor(game.options, std::move(store));
+  sessionOptions.screenWidth = screen.x;
+  sessionOptions.screenHeight = screen.y;
+  game.session = std::make_unique<GameSession>(std::move(sessionOptions));
+  game.renderer = &game.session->AttachRenderer(game.window->Dialect());
+  if (game.recording) game.session->RecordInto(&*game.recording);
+  if (game.replay) game.session->ReplayFrom(&*game.replay);
   if (!game.session->Boot()) {
     Stop(game, "the main scene could not be loaded");
     return false;
   }
-  AddAutoplay(*game.session, game.options);
+  if (Autoplay* bot = AddAutoplay(*game.session, game.options))
+    game.report = &bot->report;
+  else
+    game.report = &game.session->Scene().CreateObject("RunReport").AddComponent<RunReporter>().report;
   game.pause.emplace(game.session->Scene());
   game.last = Clock::now();
   return true;
@@ -165,10 +223,24 @@ void Frame(void* arg) {
   const auto now = Clock::now();
   const float dt = std::min(std::chrono::duration<float>(now - game.last).count(), kLongestFrame);
   game.last = now;
+  if (game.replay) FitCanvasTo(game.replay->screen);
   try {
-    if (!game.session->RunFrame(dt)) return Stop(game, "a required asset is broken (see the error above)");
+    // A replay takes its time steps from the recording, one or (fast-forwarded) more a frame
+    // drawn; only the last of them is drawn.
+    const int steps = game.replay ? game.replaySpeed : 1;
+    for (int i = 0; i < steps && !game.session->ReplayOver(); ++i) {
+      game.renderer->SetHeld(i + 1 < steps && game.replay->frames.size() - game.session->Replayed() > 1);
+      if (!game.session->RunFrame(dt)) return Stop(game, "a required asset is broken (see the error above)");
+    }
+    game.renderer->SetHeld(false);
   } catch (const std::exception& e) {
     return Stop(game, e.what());
+  }
+  if (game.replay && game.session->ReplayOver() && !game.replayOver) {
+    game.replayOver = true;
+    std::printf("slabway: replayed %zu frames (%.2f s)\n", game.replay->frames.size(), game.replay->Seconds());
+    std::fflush(stdout);
+    slabway_report_replay_over();
   }
   if (RunHUD* hud = RunHUD::Current(); hud && hud->TakePauseRequest()) SetPaused(game, true);
   game.window->Present();
@@ -259,6 +331,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
              {"play", play},
              {"brickUpgrade", brickUpgrade}};
   }
+  // What a finished run printed, and how far a replay is; before the first frame too.
+  if (gGame && gGame->report) state["runLines"] = gGame->report->Lines();
+  if (gGame && gGame->replay)
+    state["replay"] = {{"frames", gGame->replay->frames.size()},
+                       {"seconds", gGame->replay->Seconds()},
+                       {"speed", gGame->replaySpeed},
+                       {"over", gGame->replayOver}};
+  if (gGame && gGame->recording) state["recordedFrames"] = gGame->recording->frames.size();
   text = state.dump();
   return text.c_str();
 }
@@ -266,6 +346,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slabway_state() {
 /// Lets the page's sound out; for the page's own tap and key handlers (a phone's browser lets it
 /// only from inside one). The game also asks after every tap or key it sees.
 extern "C" EMSCRIPTEN_KEEPALIVE void slabway_unlock_audio() { engine::AudioDevice::Unlock(); }
+
+/// ?record: hands the page the recording of the session so far (Module.onRecordingSaved), in the
+/// file format the native game writes; the page offers it as a download. False before the game started.
+extern "C" EMSCRIPTEN_KEEPALIVE int slabway_save_recording() {
+  if (!gGame || !gGame->recording) return 0;
+  const std::string bytes = gGame->recording->Encode();
+  slabway_hand_recording(std::filesystem::path(gGame->options.record).filename().string().c_str(), bytes.data(),
+                         static_cast<int>(bytes.size()));
+  return 1;
+}
+
+/// ?replay: how many recorded frames play per frame drawn (1 is the recorded pace); returns the speed taken.
+extern "C" EMSCRIPTEN_KEEPALIVE int slabway_replay_speed(int speed) {
+  if (!gGame) return 0;
+  gGame->replaySpeed = std::clamp(speed, 1, kFastestReplay);
+  return gGame->replaySpeed;
+}
 
 int main(int argc, char** argv) {
   std::string error;
@@ -279,7 +376,20 @@ int main(int argc, char** argv) {
   auto* game = new BrowserGame;  // lives as long as the page
   game->options = *options;
   gGame = game;
-  engine::PersistentFolder::Mount(DataFolderFor(*options));
+  if (!options->replay.empty()) {
+    // The page wrote the chosen file into its memory. A replay never mounts the stored progress.
+    game->replay = Recording::Load(options->replay, error);
+    std::error_code ec;
+    std::filesystem::create_directories(kReplayFolder, ec);
+    if (!game->replay || !PrepareReplay(*game->replay, game->options, kReplayFolder, error)) {
+      std::fprintf(stderr, "slabway: %s\n", error.c_str());
+      game->stopped = true;
+      slabway_report_replay_refused(error.c_str());
+      return 2;
+    }
+  } else {
+    engine::PersistentFolder::Mount(DataFolderFor(*options));
+  }
   // The GL context is made while the browser loads the saved progress.
   // At two device pixels per CSS pixel or more (the page draws at most two)
   // edges are fine without multisampling, which there would cost a phone's GPU

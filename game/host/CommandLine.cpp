@@ -88,6 +88,13 @@ const std::vector<Flag>& Flags() {
        [](CommandLine& c, const std::string& v) {
          return ParseFloat(v, c.botMisses) && c.botMisses >= 0 && c.botMisses <= 1;
        }},
+      {"--bot-steers", "gates|never|zigzag",
+       "with --autoplay: how the bot steers: through the better gate of every pair (default), never (straight down "
+       "the middle), or from side to side every frame",
+       [](CommandLine& c, const std::string& v) {
+         c.botSteers = v;
+         return v == "gates" || v == "never" || v == "zigzag";
+       }},
       {"--bot-no-ads", nullptr,
        "with --autoplay: the bot never chooses to watch an ad (it still closes the ones shown)",
        [](CommandLine& c, const std::string&) { return c.botNoAds = true; }},
@@ -190,6 +197,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       (!result.autoplay && refuse("--stats", "only goes with --autoplay")) ||
       (!result.autoplay && refuse("--bot-misses", "only goes with --autoplay")) ||
       (!result.autoplay && refuse("--bot-no-ads", "only goes with --autoplay")) ||
+      (!result.autoplay && refuse("--bot-steers", "only goes with --autoplay")) ||
       (result.autoplay && refuse("--seconds", "does not go with --autoplay: the bot plays --runs whole runs")) ||
       (!result.headless && refuse("--seconds", "only goes with --headless (a window plays until it is closed)")))
     return std::nullopt;

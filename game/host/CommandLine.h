@@ -27,6 +27,7 @@ struct CommandLine {
   int runs = 1;                                 // autoplay: runs to play
   float botMisses = 0.0f;                       // autoplay: share of pairs the bot takes the worse gate of
   bool botNoAds = false;                        // autoplay: the bot never chooses an ad
+  std::string botSteers = "gates";              // autoplay: "gates", "never" or "zigzag"
   std::string tuning;                           // a tuning file over the assets' balance; empty: none
   bool stats = false;                           // autoplay: memory and frame times after every run
   bool mute = false;                            // no sound device, even when there is one

@@ -1,5 +1,6 @@
 #include "game/host/GameSession.h"
 
+#include <chrono>
 #include <random>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "game/level/ObjectPool.h"
 #include "game/level/SceneManger.h"
 #include "game/player/Brick.h"
+#include "game/services/FireBaseAnalyticsProvider.h"
 #include "game/services/Funnel.h"
 #include "game/services/PlatformServices.h"
 #include "game/services/RemoteConfigManager.h"
@@ -111,6 +113,11 @@ engine::Renderer& GameSession::AttachRenderer(engine::gl::Dialect dialect) {
 bool GameSession::Boot() { return LoadMainScene(*scene_); }
 
 bool GameSession::RunFrame(float dt) {
+  // The services' start-up check, begun in the first frame, ends before the next one: what it
+  // hands the main thread (the remote tables in force) then lands in the same frame on every
+  // run, however the threads were scheduled, as a fixed-step run and a replay need. It takes
+  // milliseconds; the bound is for a data folder on a disk that does not answer.
+  FireBaseAnalyticsProvider::WaitForStartup(std::chrono::seconds(2));
   if (replay_) {
     if (ReplayOver()) return tuningLoaded_ && !AssetCheck::Broken();
     const Recording::Frame& frame = replay_->frames[replayed_++];

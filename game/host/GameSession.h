@@ -93,6 +93,8 @@ class GameSession {
   }
   /// A replay has run all its frames (RunFrame then does nothing).
   bool ReplayOver() const { return replay_ && replayed_ >= replay_->frames.size(); }
+  /// The recorded frames a replay has run so far.
+  std::size_t Replayed() const { return replayed_; }
   /// Starts a run as the play button does, with the boot screen put away; the
   /// entry's start-up (the first frame) must have run.
   void StartRun();

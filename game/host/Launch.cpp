@@ -35,6 +35,9 @@ Autoplay* AddAutoplay(GameSession& session, const CommandLine& options) {
   bot.runsWanted = options.runs;
   bot.missShare = options.botMisses;
   bot.watchesAds = !options.botNoAds;
+  bot.steering = options.botSteers == "never"    ? Autoplay::Steering::Never
+                 : options.botSteers == "zigzag" ? Autoplay::Steering::ZigZag
+                                                 : Autoplay::Steering::BetterGate;
   bot.SeedMisses(options.seed ? *options.seed : 0);
   return &bot;
 }

@@ -17,5 +17,5 @@ void StopPlatformServices() {
   // Analytics first: its check's worker may be starting remote configuration.
   platform::Analytics::CloseDefault();
   platform::RemoteConfig::CloseDefault();
-  FireBaseAnalyticsProvider::IsDone = false;
+  FireBaseAnalyticsProvider::Forget();
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
 
@@ -80,4 +83,40 @@ TEST(TextLayout, NewGlyphsJoinTheAtlasOnce) {
   const Glyph& e = font.Get(U'\u00e9');
   EXPECT_TRUE(e.visible);
   EXPECT_GT(e.uvMax.x, e.uvMin.x);
+}
+
+// A glyph takes its place in the atlas when a text first uses it, and its field is rendered when
+// the atlas is next read: each field is the size measured for it (no error line), lands in its
+// place (its outline, 128, inside the glyph's rectangle) and stays there (the column of texels
+// between it and the next glyph on the shelf is untouched), in both shipped fonts.
+TEST(TextLayout, GlyphFieldsAreRenderedIntoThePlacesMeasuredForThem) {
+  LogCapture log;
+  std::u32string letters;
+  for (char32_t c = U'!'; c <= U'~'; ++c) letters += c;
+  // Not é or ŋ: NewGlyphsJoinTheAtlasOnce needs them new to the process.
+  letters += U"\u00d7\u00f7\u2212\u91d1\u5e01\u5173\u5361";  // × ÷ − 金币关卡
+  for (Font* font : {&Font::Default(), &Font::Fallback()}) {
+    SCOPED_TRACE(font->Name());
+    for (char32_t c : letters) font->Get(c);
+    const std::span<const std::uint8_t> atlas = font->Atlas();
+    int checked = 0;
+    for (char32_t c : letters) {
+      const Glyph& g = font->Get(c);
+      if (!font->Has(c) || !g.visible) continue;
+      const auto texel = [](float uv) { return static_cast<int>(uv * Font::kAtlasSize + 0.5f); };
+      const int left = texel(g.uvMin.x), right = texel(g.uvMax.x), top = texel(g.uvMax.y), bottom = texel(g.uvMin.y);
+      ASSERT_EQ(right - left, static_cast<int>(g.max.x - g.min.x)) << static_cast<unsigned>(c);
+      std::uint8_t inside = 0, gap = 0;
+      for (int y = top; y < bottom; ++y) {
+        const auto row = atlas.subspan(static_cast<size_t>(y) * Font::kAtlasSize, Font::kAtlasSize);
+        inside = std::max(inside, *std::max_element(row.begin() + left, row.begin() + right));
+        gap = std::max(gap, row[static_cast<size_t>(right)]);
+      }
+      EXPECT_GE(inside, 128) << "U+" << std::hex << static_cast<unsigned>(c) << ": no outline in its place";
+      EXPECT_EQ(gap, 0) << "U+" << std::hex << static_cast<unsigned>(c) << ": its field spills past its place";
+      ++checked;
+    }
+    EXPECT_GE(checked, 94);
+  }
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "distance field"));
 }

@@ -54,6 +54,8 @@ TEST(CommandLine, AFlagThatWouldBeIgnoredOrIsMalformedIsRefusedWithAReason) {
       {"--screenshot w.png --autoplay --runs 3", "--runs does not go with --screenshot FILE"},
       {"--stats", "--stats only goes with --autoplay"},
       {"--headless --stats", "--stats only goes with --autoplay"},
+      {"--headless --bot-steers never", "--bot-steers only goes with --autoplay"},
+      {"--headless --autoplay --bot-steers left", "bad value \"left\" for --bot-steers"},
       {"--mute=yes", "--mute takes no value"},
       {"--seed", "--seed needs a value"},
       {"--seed=", "bad value \"\" for --seed"},
