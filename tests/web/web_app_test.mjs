@@ -4,7 +4,8 @@
 // starts on the first tap under a phone's autoplay rule; a hidden page pauses
 // the run and the sound; the same drag steers as far at density 1 and 3; the
 // page installs as an app and reloads offline; a broken sound is caught and
-// reported (the page's C++ exceptions work) and the game plays on.
+// reported (the page's C++ exceptions work) and the game plays on; a browser
+// without WebAssembly exceptions is told it is too old.
 //
 //   node tests/web/web_app_test.mjs <build/web folder>
 //
@@ -208,6 +209,30 @@ try {
     const expected = locale === 'zh-CN' ? /WebGL 2/ : /needs WebGL 2/;
     check(expected.test(message) && reload !== null && (locale !== 'zh-CN' || /[\u4e00-\u9fff]/.test(message)),
           `without WebGL2 a ${locale} player reads "${message}" beside a reload button`);
+    await context.close();
+  }
+
+  // A browser with WebGL2 but without WebAssembly's exceptions is told it is too old.
+  {
+    const context = await browser.newContext(phoneOptions());
+    await context.addInitScript(() => { WebAssembly.validate = () => false; });
+    const tab = await openPage(context, server.url());
+    await tab.page.waitForLoadState('networkidle', { timeout: slow });
+    const message = await tab.page.waitForSelector('#message', { timeout: slow }).then((e) => e.textContent());
+    const started = await tab.page.evaluate(() => window.slabwayStarted !== undefined);
+    check(/too old/.test(message) && await tab.page.$('#reload') !== null && !started,
+          `a browser without WebAssembly exceptions reads "${message}" beside a reload button`);
+    await context.close();
+  }
+  // The page's probe for them passes in this browser, where the game ran above.
+  {
+    const context = await browser.newContext(phoneOptions());
+    const page = await context.newPage();
+    check(await page.evaluate(() => WebAssembly.validate(new Uint8Array([
+      0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 7, 1, 5, 0, 6, 64, 11, 11])) &&
+      !WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 7, 1, 5, 0,
+                                             6, 64, 11]))),
+          'the probe module with a try block validates where the game runs (and a cut one does not)');
     await context.close();
   }
 } catch (e) {
