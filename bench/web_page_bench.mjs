@@ -30,7 +30,7 @@ try {
     await context.close();
   }
   console.log(`first frame: median ${median(starts).toFixed(0)} ms over ${loads} loads ` +
-              `(${Math.min(...starts).toFixed(0)}..${Math.max(...starts).toFixed(0)}); target <= 2000 ms`);
+              `(${Math.min(...starts).toFixed(0)}..${Math.max(...starts).toFixed(0)}); target <= 1000 ms`);
 
   // A phone's network: each load in a fresh profile, so nothing comes from a cache.
   const throttled = [];

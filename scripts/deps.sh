@@ -45,9 +45,9 @@ esac
 if $web; then
   # emscripten links through node with Debian's acorn module; tcl makes SQLite's
   # amalgamation; fonttools subsets the fonts; vorbis-tools encodes the sounds;
-  # zopfli recompresses the sprites; brotli compresses the page's files for the
-  # server; ninja builds the page.
-  packages+=(emscripten node-acorn chromium tcl fonttools vorbis-tools zopfli brotli ninja-build)
+  # pngquant and zopfli make the sprites smaller; zopfli and brotli compress the
+  # page's files for the server; ninja builds the page.
+  packages+=(emscripten node-acorn chromium tcl fonttools vorbis-tools pngquant zopfli brotli ninja-build)
   # The browser test drives Chromium from node with playwright-core (npm). The
   # machine's node may come from elsewhere with its own npm; Debian's otherwise.
   command -v npm >/dev/null 2>&1 || packages+=(npm)

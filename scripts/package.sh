@@ -94,22 +94,8 @@ build_bullet() {  # single precision, the three libraries the engine links
   bullet_libraries "$@"
 }
 
-# The amalgamation, generated (with tclsh) without the parts the progress store
-# never uses; it keeps the WAL, upserts, the integrity check, URIs, in-memory
-# databases and the table-valued pragmas the store asks for.
-build_sqlite() {
-  local omit="-DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_JSON
-    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_TRACE
-    -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_GET_TABLE
-    -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_INCRBLOB
-    -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_VACUUM -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_ALTERTABLE
-    -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_POPEN -DSQLITE_OMIT_COMPILEOPTION_DIAGS
-    -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_USE_ALLOCA"
-  (cd "$3" && "$1/configure" --quiet && make -s sqlite3.c OPTS="$(echo $omit)")
-  gcc $(c_flags) $omit -c "$3/sqlite3.c" -o "$3/sqlite3.o"
-  gcc-ar rcs "$2/lib/libsqlite3.a" "$3/sqlite3.o"
-  cp "$3/sqlite3.h" "$2/include/"
-}
+# The amalgamation without the SQL the progress store never runs (lean_sqlite).
+build_sqlite() { lean_sqlite "$@" gcc gcc-ar $(c_flags); }
 
 # The font engine with the modules the game's fonts need (lean_freetype).
 build_freetype() { lean_freetype "$@" gcc gcc-ar $(c_flags); }
@@ -130,7 +116,7 @@ build_vorbis() {  # against the libogg built above; the game only decodes
 
 library libsdl2 2.26.5 build_sdl2 lto_flags c_flags package_cmake
 library bullet 3.24 build_bullet lto_flags c_flags package_cmake bullet_libraries
-library sqlite3 3.40.1 build_sqlite lto_flags c_flags
+library sqlite3 3.40.1 build_sqlite lean_sqlite lto_flags c_flags
 library freetype 2.12.1 build_freetype lean_freetype lto_flags c_flags
 library libogg 1.3.5 build_ogg lto_flags c_flags package_cmake
 library libvorbis 1.3.7 build_vorbis lto_flags c_flags package_cmake

@@ -35,9 +35,20 @@ tag=web
 # source_version, source_tree, library, assemble_prefix and bullet_libraries
 source scripts/lib/debian_sources.sh
 
-build_sdl2() {  # static, with its emscripten backend
+# The C libraries are made small (-Os, and link-time optimised with the game);
+# Bullet, where a frame's physics runs, keeps its release build's -O3.
+c_flags() { echo "-Os -flto"; }
+
+# Static, with its emscripten backend: video, events, joysticks (the game
+# controllers' rumble), timers and locales. No audio (emscripten's OpenAL plays
+# the sounds), 2D renderer, haptic devices, sensors or power; lean (SDL's own
+# switch) leaves out the fast paths of its surface blitters, which the game
+# never calls (it draws with WebGL).
+build_sdl2() {
   emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    -DCMAKE_C_FLAGS="$(c_flags) -DSDL_LEAN_AND_MEAN=1" -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF \
+    -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_MISC=OFF
   cmake --build "$3" -j "$jobs"
   cmake --install "$3"
 }
@@ -49,15 +60,11 @@ build_bullet() {  # single precision, the three libraries the engine links
   bullet_libraries "$@"
 }
 
-build_sqlite() {  # the amalgamation (made with tclsh), single-threaded
-  (cd "$3" && "$1/configure" --quiet && make -s sqlite3.c)
-  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -c "$3/sqlite3.c" -o "$3/sqlite3.o"
-  emar rcs "$2/lib/libsqlite3.a" "$3/sqlite3.o"
-  cp "$3/sqlite3.h" "$2/include/"
-}
+# The amalgamation without the SQL the progress store never runs (lean_sqlite), single-threaded.
+build_sqlite() { lean_sqlite "$@" emcc emar $(c_flags) -DSQLITE_THREADSAFE=0; }
 
 build_freetype() {  # the font engine with the modules the game's fonts need (lean_freetype)
-  lean_freetype "$@" emcc emar -O2
+  lean_freetype "$@" emcc emar $(c_flags)
 }
 
 build_ogg() {  # two files; its CMake cannot size types under emscripten, so the type header is filled in here
@@ -66,24 +73,24 @@ build_ogg() {  # two files; its CMake cannot size types under emscripten, so the
   sed -e 's/@INCLUDE_INTTYPES_H@/0/; s/@INCLUDE_STDINT_H@/1/; s/@INCLUDE_SYS_TYPES_H@/0/' \
     -e 's/@SIZE16@/int16_t/; s/@USIZE16@/uint16_t/; s/@SIZE32@/int32_t/; s/@USIZE32@/uint32_t/' \
     -e 's/@SIZE64@/int64_t/; s/@USIZE64@/uint64_t/' "$1/include/ogg/config_types.h.in" >"$2/include/ogg/config_types.h"
-  for file in bitwise framing; do emcc -O2 -I"$2/include" -c "$1/src/$file.c" -o "$3/$file.o"; done
+  for file in bitwise framing; do emcc $(c_flags) -I"$2/include" -c "$1/src/$file.c" -o "$3/$file.o"; done
   emar rcs "$2/lib/libogg.a" "$3/bitwise.o" "$3/framing.o"
 }
 
 build_vorbis() {  # against the libogg built above
   local ogg=${library_dirs[-1]}
   emcmake cmake -S "$1" -B "$3" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF \
-    -DBUILD_TESTING=OFF -DOGG_INCLUDE_DIR="$ogg/include" -DOGG_LIBRARY="$ogg/lib/libogg.a"
+    -DCMAKE_C_FLAGS="$(c_flags)" -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DBUILD_TESTING=OFF -DOGG_INCLUDE_DIR="$ogg/include" -DOGG_LIBRARY="$ogg/lib/libogg.a"
   cmake --build "$3" -j "$jobs"
   cmake --install "$3"
 }
 
-library libsdl2 2.26.5 build_sdl2
+library libsdl2 2.26.5 build_sdl2 c_flags
 library bullet 3.24 build_bullet bullet_libraries
-library sqlite3 3.40.1 build_sqlite
-library freetype 2.12.1 build_freetype lean_freetype
-library libogg 1.3.5 build_ogg
-library libvorbis 1.3.7 build_vorbis
+library sqlite3 3.40.1 build_sqlite lean_sqlite c_flags
+library freetype 2.12.1 build_freetype lean_freetype c_flags
+library libogg 1.3.5 build_ogg c_flags
+library libvorbis 1.3.7 build_vorbis c_flags
 
 assemble_prefix emar emcc -O2
 
@@ -91,13 +98,18 @@ emcmake cmake -S "$root" -B "$root/build/web" -G Ninja -DCMAKE_BUILD_TYPE=Releas
   -DSLABWAY_WEB_PREFIX="$prefix" >/dev/null
 cmake --build "$root/build/web" -j "$jobs"
 
-total=0
+# What a player downloads: the compressed copies the server sends (web/make_web_app.py).
+gz_total=0
+br_total=0
 for f in slabway.html slabway.js slabway.wasm slabway.data; do
-  size=$(gzip -9c "$root/build/web/$f" | wc -c)
-  total=$((total + size))
-  printf 'web: %-13s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$root/build/web/$f")" "$size"
+  gz=$(stat -c %s "$root/build/web/$f.gz")
+  br=$(stat -c %s "$root/build/web/$f.br")
+  gz_total=$((gz_total + gz))
+  br_total=$((br_total + br))
+  printf 'web: %-13s %9d bytes, %9d gzipped, %9d brotli\n' "$f" "$(stat -c %s "$root/build/web/$f")" "$gz" "$br"
 done
-awk -v t="$total" 'BEGIN { printf "web: download %.2f MB gzipped (target <= 1.5 MB)\n", t / 1e6 }'
+awk -v g="$gz_total" -v b="$br_total" \
+  'BEGIN { printf "web: download %.2f MB gzipped (target <= 1.5 MB), %.2f MB brotli\n", g / 1e6, b / 1e6 }'
 
 [ -n "$then" ] || exit 0
 

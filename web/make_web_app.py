@@ -7,8 +7,9 @@ page's folder:
 - sw.js: the service worker, which keeps the build's files in a cache named
   after their content hash and serves them from it, offline too; a new build
   has a new hash, so the next launch after it is installed takes it;
-- a .gz (and, when the brotli tool is there, a .br) beside every file a server
-  should send compressed (scripts/serve.py sends them).
+- a .gz (made by zopfli when it is there: 4 % smaller than gzip -9, and read by
+  every gzip reader) and, when the brotli tool is there, a .br beside every file a
+  server should send compressed (scripts/serve.py sends them).
 
     make_web_app.py <page folder> <icon.png> <sw template>
 """
@@ -141,9 +142,14 @@ def main():
     (page / "sw.js").write_text(worker)
 
     brotli = shutil.which("brotli")
+    zopfli = shutil.which("zopfli")
     for name in COMPRESSED:
-        data = (page / name).read_bytes()
-        (page / f"{name}.gz").write_bytes(gzip.compress(data, 9, mtime=0))
+        if zopfli:
+            # One iteration: more take several times as long for a tenth of a per cent.
+            with open(page / f"{name}.gz", "wb") as out:
+                subprocess.run([zopfli, "--i1", "-c", str(page / name)], stdout=out, check=True)
+        else:
+            (page / f"{name}.gz").write_bytes(gzip.compress((page / name).read_bytes(), 9, mtime=0))
         if brotli:
             subprocess.run([brotli, "-f", "-q", "11", "-o", str(page / f"{name}.br"), str(page / name)], check=True)
 

@@ -1,10 +1,8 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
@@ -36,24 +34,19 @@ LogLevel Threshold() {
   return threshold;
 }
 
-spdlog::logger& StderrLogger() {
-  // The pattern is the level and the text only: the game's lines are asserted
-  // verbatim, and a timestamp would only get in the way of reading a run.
-  static auto logger = [] {
-    auto l = std::make_shared<spdlog::logger>("slabway", std::make_shared<spdlog::sinks::stderr_sink_mt>());
-    l->set_pattern("[%l] %v");
-    l->set_level(spdlog::level::debug);
-    return l;
-  }();
-  return *logger;
-}
-
+// The level and the text only: the game's lines are asserted verbatim, and a
+// timestamp would only get in the way of reading a run. One write a line, so
+// lines from other threads never interleave with it.
 void WriteToStderr(LogLevel level, std::string_view text) {
-  auto lvl = level == LogLevel::Debug     ? spdlog::level::debug
-             : level == LogLevel::Info    ? spdlog::level::info
-             : level == LogLevel::Warning ? spdlog::level::warn
-                                          : spdlog::level::err;
-  StderrLogger().log(lvl, "{}", text);
+  const std::string_view name = level == LogLevel::Debug     ? "debug"
+                                : level == LogLevel::Info    ? "info"
+                                : level == LogLevel::Warning ? "warning"
+                                                             : "error";
+  std::string line;
+  line.reserve(name.size() + text.size() + 4);
+  line.append("[").append(name).append("] ").append(text).append("\n");
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace

@@ -135,3 +135,26 @@ lean_freetype() {
   done
   "$ar" rcs "$2/lib/libfreetype.a" "$3"/*.o
 }
+
+# lean_sqlite <source> <install dir> <work dir> <compiler> <archiver> [flags...]: the
+# amalgamation, generated (with tclsh) without the parts the progress store never
+# uses; it keeps the WAL, upserts, the integrity check, URIs, in-memory databases
+# and the table-valued pragmas the store asks for. The flags must include -flto:
+# without VACUUM, sqlite3_file_control still names a pager function the
+# amalgamation leaves out, and only a link-time optimised link drops that call
+# before it looks for the function. The release package and the browser build both use it.
+lean_sqlite() {
+  local cc=$4 ar=$5
+  local flags=("${@:6}")
+  local omit="-DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_JSON
+    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_TRACE
+    -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_GET_TABLE
+    -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_INCRBLOB
+    -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_VACUUM -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_ALTERTABLE
+    -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_POPEN -DSQLITE_OMIT_COMPILEOPTION_DIAGS
+    -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_USE_ALLOCA"
+  (cd "$3" && "$1/configure" --quiet && make -s sqlite3.c OPTS="$(echo $omit)")
+  "$cc" "${flags[@]}" $omit -c "$3/sqlite3.c" -o "$3/sqlite3.o"
+  "$ar" rcs "$2/lib/libsqlite3.a" "$3/sqlite3.o"
+  cp "$3/sqlite3.h" "$2/include/"
+}

@@ -3,13 +3,15 @@
 // message and a reload button; a lost WebGL context comes back; the sound
 // starts on the first tap under a phone's autoplay rule; a hidden page pauses
 // the run and the sound; the same drag steers as far at density 1 and 3; the
-// page installs as an app and reloads offline.
+// page installs as an app and reloads offline; a broken sound is caught and
+// reported (the page's C++ exceptions work) and the game plays on; a browser
+// without WebAssembly exceptions is told it is too old.
 //
 //   node tests/web/web_app_test.mjs <build/web folder>
 //
 // Every wait is on the game's or the page's own state, never on a fixed time.
 
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -173,6 +175,25 @@ try {
     await rm(profile, { recursive: true, force: true });
   }
 
+  // A damaged sound in the data package: its decoder throws, the game catches it,
+  // says which file, and starts without that sound.
+  {
+    const script = await readFile(join(buildDir, 'slabway.js'), 'utf8');
+    const { files } = JSON.parse(script.match(/loadPackage\((\{"files".*?\})\)/s)[1]);
+    const jump = files.find((f) => f.filename === '/assets/Sounds/Jump.ogg');
+    const data = await readFile(join(buildDir, 'slabway.data'));
+    data.fill(0x5a, jump.start + 64, jump.end);
+    const context = await browser.newContext(phoneOptions());
+    await context.route('**/slabway.data', (route) =>
+      route.fulfill({ body: data, contentType: 'application/octet-stream' }));
+    const tab = await openPage(context, server.url());
+    await tab.until(onMainScreen);
+    const stopped = await tab.page.evaluate(() => window.slabwayStopped);
+    check(tab.errors.length === 1 && /^\[error\] audio: Sounds\/Jump\.ogg: /.test(tab.errors[0]) && stopped === undefined,
+          `a damaged sound is reported and the game starts without it (${tab.errors.join(' | ')})`);
+    await context.close();
+  }
+
   // Without WebGL2 the player reads why, in the browser's language, and can reload.
   for (const locale of ['en-US', 'zh-CN']) {
     const context = await browser.newContext({ ...phoneOptions(), locale });
@@ -188,6 +209,30 @@ try {
     const expected = locale === 'zh-CN' ? /WebGL 2/ : /needs WebGL 2/;
     check(expected.test(message) && reload !== null && (locale !== 'zh-CN' || /[\u4e00-\u9fff]/.test(message)),
           `without WebGL2 a ${locale} player reads "${message}" beside a reload button`);
+    await context.close();
+  }
+
+  // A browser with WebGL2 but without WebAssembly's exceptions is told it is too old.
+  {
+    const context = await browser.newContext(phoneOptions());
+    await context.addInitScript(() => { WebAssembly.validate = () => false; });
+    const tab = await openPage(context, server.url());
+    await tab.page.waitForLoadState('networkidle', { timeout: slow });
+    const message = await tab.page.waitForSelector('#message', { timeout: slow }).then((e) => e.textContent());
+    const started = await tab.page.evaluate(() => window.slabwayStarted !== undefined);
+    check(/too old/.test(message) && await tab.page.$('#reload') !== null && !started,
+          `a browser without WebAssembly exceptions reads "${message}" beside a reload button`);
+    await context.close();
+  }
+  // The page's probe for them passes in this browser, where the game ran above.
+  {
+    const context = await browser.newContext(phoneOptions());
+    const page = await context.newPage();
+    check(await page.evaluate(() => WebAssembly.validate(new Uint8Array([
+      0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 7, 1, 5, 0, 6, 64, 11, 11])) &&
+      !WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 7, 1, 5, 0,
+                                             6, 64, 11]))),
+          'the probe module with a try block validates where the game runs (and a cut one does not)');
     await context.close();
   }
 } catch (e) {
