@@ -39,19 +39,14 @@ GlBackend::GlBackend(Dialect dialect)
       particle_("particle", dialect, shaders::kParticleVertex, shaders::kParticleFragment),
       text_(dialect),
       textures_(TextureLibrary::Path, GL_REPEAT) {
-  meshUniforms_ = {mesh_.Uniform("uViewProjection"), mesh_.Uniform("uCameraPosition"), mesh_.Uniform("uFog"),
-                   mesh_.Uniform("uFogColor"),       mesh_.Uniform("uTexture"),        mesh_.Uniform("uLit"),
-                   mesh_.Uniform("uLightDirection"), mesh_.Uniform("uLightColor"),     mesh_.Uniform("uAmbient"),
+  meshUniforms_ = {SceneUniforms(mesh_), LightUniforms(mesh_), mesh_.Uniform("uTexture"), mesh_.Uniform("uLit"),
                    mesh_.Uniform("uBevel")};
-  particleUniforms_ = ViewUniforms::Of(particle_);
+  particleUniforms_ = SceneUniforms(particle_);
   skyUniforms_ = {sky_.Uniform("uInverseRotationProjection"), sky_.Uniform("uZenith"), sky_.Uniform("uHorizon"),
                   sky_.Uniform("uSunDirection")};
-  waterUniforms_ = {
-      water_.Uniform("uViewProjection"), water_.Uniform("uCameraPosition"), water_.Uniform("uFog"),
-      water_.Uniform("uFogColor"),       water_.Uniform("uTime"),           water_.Uniform("uLightDirection"),
-      water_.Uniform("uLightColor"),     water_.Uniform("uAmbient"),        water_.Uniform("uSkyColor")};
-  shadowUniforms_ = ViewUniforms::Of(shadow_);
-  foamUniforms_ = ViewUniforms::Of(foam_);
+  waterUniforms_ = {SceneUniforms(water_), LightUniforms(water_), water_.Uniform("uTime"), water_.Uniform("uSkyColor")};
+  shadowUniforms_ = SceneUniforms(shadow_);
+  foamUniforms_ = SceneUniforms(foam_);
   foamTime_ = foam_.Uniform("uTime");
   foamReach_ = foam_.Uniform("uReach");
 
@@ -183,14 +178,10 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
                    batchOffsets_[i], GL_STREAM_DRAW);
   }
 
+  const FogUniforms fog = FogUniforms::Of(frame);
   mesh_.Use();
-  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(meshUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
-  glUniform4fv(meshUniforms_.fog, 1, glm::value_ptr(frame.fog));
-  glUniform3fv(meshUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
-  glUniform3fv(meshUniforms_.lightDirection, 1, glm::value_ptr(frame.lightDirection));
-  glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(frame.lightColor));
-  glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
+  meshUniforms_.scene.Set(viewProjection, fog);
+  meshUniforms_.light.Set(frame);
   glUniform1i(meshUniforms_.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   bool shadowsDrawn = false;
@@ -218,8 +209,12 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    glUniform1i(meshUniforms_.lit, batch.lit ? 1 : 0);
-    glUniform1f(meshUniforms_.bevel, batch.bevel);
+    // The water's own program has neither: a location of the mesh program's would write
+    // whatever uniform of the water's has that number (or fail on a type that differs).
+    if (batch.surface != Surface::Water) {
+      glUniform1i(meshUniforms_.lit, batch.lit ? 1 : 0);
+      glUniform1f(meshUniforms_.bevel, batch.bevel);
+    }
     const GLuint texture = textures_.For(batch.texture);
     glBindTexture(GL_TEXTURE_2D, texture ? texture : textures_.White());
     glBindVertexArray(mesh.vao);
@@ -237,7 +232,6 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
   }
   glBindVertexArray(0);
 
-  const FogUniforms fog{frame.cameraPosition, frame.fog, frame.fogColor};
   text_.Draw(frame.textVertices, frame.textRuns, viewProjection, fog);
   for (RenderLayer* layer : layers) layer->DrawInScene(frame, dialect_);
 
@@ -246,7 +240,7 @@ void GlBackend::DrawScene(const RenderFrame& frame, std::span<RenderLayer* const
     UploadVertices(particleBuffer_, particleCapacity_, particleVertices_.data(),
                    particleVertices_.size() * sizeof(ParticleVertex), 0, GL_STREAM_DRAW);
     particle_.Use();
-    particleUniforms_.Set(viewProjection, frame);
+    particleUniforms_.Set(viewProjection, fog);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -308,14 +302,9 @@ void GlBackend::DrawSky(const RenderFrame& frame) {
 
 void GlBackend::UseWater(const RenderFrame& frame, const glm::mat4& viewProjection) {
   water_.Use();
-  glUniformMatrix4fv(waterUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(waterUniforms_.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
-  glUniform4fv(waterUniforms_.fog, 1, glm::value_ptr(frame.fog));
-  glUniform3fv(waterUniforms_.fogColor, 1, glm::value_ptr(frame.fogColor));
+  waterUniforms_.scene.Set(viewProjection, FogUniforms::Of(frame));
+  waterUniforms_.light.Set(frame);
   glUniform1f(waterUniforms_.time, frame.time);
-  glUniform3fv(waterUniforms_.lightDirection, 1, glm::value_ptr(frame.lightDirection));
-  glUniform3fv(waterUniforms_.lightColor, 1, glm::value_ptr(frame.lightColor));
-  glUniform3fv(waterUniforms_.ambient, 1, glm::value_ptr(frame.ambient));
   glUniform3fv(waterUniforms_.skyColor, 1, glm::value_ptr(frame.fogColor));
 }
 
@@ -332,7 +321,7 @@ void GlBackend::DrawFoam(const RenderFrame& frame, const glm::mat4& viewProjecti
     foamPlanes_.push_back({model, {0.96f, 0.99f, 1.0f, 0.85f}});
   }
   foam_.Use();
-  foamUniforms_.Set(viewProjection, frame);
+  foamUniforms_.Set(viewProjection, FogUniforms::Of(frame));
   glUniform1f(foamTime_, frame.time);
   glUniform1f(foamReach_, shaders::kFoamReach);
   glEnable(GL_BLEND);
@@ -340,22 +329,10 @@ void GlBackend::DrawFoam(const RenderFrame& frame, const glm::mat4& viewProjecti
   DrawPlanes(foamPlanes_, foamBuffer_, foamCapacity_);
 }
 
-GlBackend::ViewUniforms GlBackend::ViewUniforms::Of(const Shader& shader) {
-  return {shader.Uniform("uViewProjection"), shader.Uniform("uCameraPosition"), shader.Uniform("uFog"),
-          shader.Uniform("uFogColor")};
-}
-
-void GlBackend::ViewUniforms::Set(const glm::mat4& viewProjection, const RenderFrame& frame) const {
-  glUniformMatrix4fv(this->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
-  glUniform4fv(fog, 1, glm::value_ptr(frame.fog));
-  glUniform3fv(fogColor, 1, glm::value_ptr(frame.fogColor));
-}
-
 void GlBackend::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProjection) {
   if (frame.shadows.empty()) return;
   shadow_.Use();
-  shadowUniforms_.Set(viewProjection, frame);
+  shadowUniforms_.Set(viewProjection, FogUniforms::Of(frame));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   DrawPlanes(frame.shadows, shadowBuffer_, shadowCapacity_);

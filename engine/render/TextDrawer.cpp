@@ -16,19 +16,6 @@ static_assert(!std::is_copy_constructible_v<TextDrawer> && !std::is_copy_assigna
 
 using namespace gl;
 
-SceneUniforms::SceneUniforms(const Shader& shader)
-    : viewProjection_(shader.Uniform("uViewProjection")),
-      cameraPosition_(shader.Uniform("uCameraPosition")),
-      fog_(shader.Uniform("uFog")),
-      fogColor_(shader.Uniform("uFogColor")) {}
-
-void SceneUniforms::Set(const glm::mat4& viewProjection, const FogUniforms& fog) const {
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(cameraPosition_, 1, glm::value_ptr(fog.cameraPosition));
-  glUniform4fv(fog_, 1, glm::value_ptr(fog.fog));
-  glUniform3fv(fogColor_, 1, glm::value_ptr(fog.color));
-}
-
 TextDrawer::TextDrawer(Dialect dialect)
     : shader_("text", dialect, shaders::kTextVertex, shaders::kTextFragment),
       scene_(shader_),

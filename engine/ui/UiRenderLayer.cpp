@@ -150,7 +150,7 @@ UiDrawer& UiRenderLayer::Drawer(gl::Dialect dialect) {
 
 void UiRenderLayer::DrawInScene(const RenderFrame& frame, gl::Dialect dialect) {
   if (list_.scene.empty()) return;
-  const FogUniforms fog{frame.cameraPosition, frame.fog, frame.fogColor};
+  const FogUniforms fog = FogUniforms::Of(frame);
   Drawer(dialect).Draw(list_, list_.scene, fog, true);
 }
 

@@ -56,23 +56,21 @@ class GlBackend {
   Shader particle_;
   TextDrawer text_;
   struct {
-    GLint viewProjection, cameraPosition, fog, fogColor, texture, lit, lightDirection, lightColor, ambient, bevel;
+    SceneUniforms scene;
+    LightUniforms light;
+    GLint texture, lit, bevel;
   } meshUniforms_;
-  // The view and the fog, which every world shader takes.
-  struct ViewUniforms {
-    GLint viewProjection, cameraPosition, fog, fogColor;
-    static ViewUniforms Of(const Shader& shader);
-    void Set(const glm::mat4& viewProjection, const RenderFrame& frame) const;
-  };
-  ViewUniforms particleUniforms_;
+  SceneUniforms particleUniforms_;
   struct {
     GLint inverseRotationProjection, zenith, horizon, sunDirection;
   } skyUniforms_;
   struct {
-    GLint viewProjection, cameraPosition, fog, fogColor, time, lightDirection, lightColor, ambient, skyColor;
+    SceneUniforms scene;
+    LightUniforms light;
+    GLint time, skyColor;
   } waterUniforms_;
-  ViewUniforms shadowUniforms_;
-  ViewUniforms foamUniforms_;
+  SceneUniforms shadowUniforms_;
+  SceneUniforms foamUniforms_;
   GLint foamTime_ = -1, foamReach_ = -1;
   GLuint skyVao_ = 0;
   GLuint skyBuffer_ = 0;

@@ -8,29 +8,12 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/detail/GlFunctions.h"
+#include "engine/render/detail/SceneUniforms.h"
 #include "engine/render/detail/Shader.h"
 
 namespace engine {
 
 class Font;
-
-/// Distance fog as the shaders take it; `fog.z` 0 turns it off (screen-space text).
-struct FogUniforms {
-  glm::vec3 cameraPosition{0.0f};
-  glm::vec4 fog{0.0f};  // start, end, on, unused
-  glm::vec3 color{0.0f};
-};
-
-/// Where a shader drawn in the scene with fog (shaders::kFogFunctions) has its view-projection
-/// and fog uniforms; Set() writes them into the program in use.
-class SceneUniforms {
- public:
-  explicit SceneUniforms(const Shader& shader);
-  void Set(const glm::mat4& viewProjection, const FogUniforms& fog) const;
-
- private:
-  GLint viewProjection_, cameraPosition_, fog_, fogColor_;
-};
 
 /// The GPU half of text: draws glyph vertices with their font's atlas, one
 /// draw call per run. World labels and screen-space UI text both go through
