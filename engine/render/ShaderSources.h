@@ -48,13 +48,19 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = SLABWAY_FOG_GLSL R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vSized;
-flat in vec3 vHalfSize;
+// What the mesh shader's vertex stage hands a fragment stage: the mesh's own and those of the
+// water, the foam and the shadows, which take the same vertex stage.
+#define SLABWAY_MESH_INPUTS_GLSL \
+  "in vec3 vWorld;\n"            \
+  "in vec3 vNormal;\n"           \
+  "in vec2 vUv;\n"               \
+  "in vec4 vColor;\n"            \
+  "in vec3 vSized;\n"            \
+  "flat in vec3 vHalfSize;\n"
+
+inline constexpr const char* kMeshInputs = SLABWAY_MESH_INPUTS_GLSL;
+
+inline constexpr const char* kMeshFragment = SLABWAY_FOG_GLSL SLABWAY_MESH_INPUTS_GLSL R"(
 uniform sampler2D uTexture;
 uniform int uLit;
 uniform float uBevel;  // world units of shaded edge on a box; 0: none

@@ -2,20 +2,9 @@
 
 // The shaders of the world's surroundings: the sky, the water, its foam and the
 // blob shadows. The water, the foam and the shadows take the mesh shader's vertex stage; the
-// fragment stages follow shaders::kFogFunctions. GLES 3.0 subset, no version line.
+// fragment stages follow shaders::kFogFunctions and shaders::kMeshInputs. GLES 3.0 subset, no version line.
 
 namespace engine::shaders {
-
-// What the mesh shader's vertex stage hands the water, the foam and the shadows;
-// their fragment stages follow shaders::kFogFunctions and this.
-inline constexpr const char* kMeshInputs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vSized;
-flat in vec3 vHalfSize;
-)";
 
 // The sky: a grid over the whole screen at the far plane, drawn only where
 // nothing covers it. Each corner takes its colour from its view direction and
