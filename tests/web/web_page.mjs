@@ -131,3 +131,9 @@ export function checks(suite) {
   };
   return { check, finish };
 }
+
+/// A console message that is a fault: an error, or a WebGL call the browser refused (Chromium
+/// reports those as warnings, e.g. "GL_INVALID_OPERATION: glUniform1f: …").
+export function isConsoleFault(message) {
+  return message.type() === 'error' || /GL_INVALID_/.test(message.text());
+}
