@@ -198,7 +198,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 int main(int argc, char** argv) {
   Options options;
-  bool usage = argc < 2;
+  // --help asks for the usage; any other word with a dash is no folder to write into.
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  bool usage = help || argc < 2 || argv[1][0] == '-';
   for (int i = 2; !usage && i < argc; ++i) {
     const std::string flag = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -220,7 +222,7 @@ int main(int argc, char** argv) {
   if (usage) {
     std::fprintf(stderr, "usage: %s <out dir> [--assets DIR] [--lang en|zh] [--size WxH] [--single] [--every N]\n",
                  argv[0]);
-    return 2;
+    return help ? 0 : 2;
   }
   options.out = argv[1];
   std::filesystem::create_directories(options.out);

@@ -275,10 +275,12 @@ class Check {
 int main(int argc, char** argv) {
   std::string assets, outDir;
   int width = engine::Screen::kDefaultWidth, height = engine::Screen::kDefaultHeight;
-  bool usage = false;
+  bool usage = false, help = false;
   for (int i = 1; i < argc && !usage; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--assets" && i + 1 < argc)
+    if (flag == "--help" || flag == "-h")
+      usage = help = true;
+    else if (flag == "--assets" && i + 1 < argc)
       assets = argv[++i];
     else if (flag == "--size" && i + 1 < argc)
       usage = std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 64 || height < 64;
@@ -289,7 +291,7 @@ int main(int argc, char** argv) {
   }
   if (usage) {
     std::fprintf(stderr, "usage: %s [out dir] [--size WxH] [--assets DIR]\n", argv[0]);
-    return 2;
+    return help ? 0 : 2;
   }
   try {
     engine::OffscreenContext context(width, height);

@@ -16,7 +16,7 @@ programs=("$src/test.sh" "$src/scripts/deps.sh" "$src/scripts/web.sh" "$src/scri
   "$src/scripts/fuzz.sh" "$src/scripts/kill9.sh" "$src/scripts/soak.sh" "$src/scripts/notices.sh" "$src/scripts/format.sh"
   "$src/tools/interstitial_rate.sh" "python3 $src/tools/make_level.py" "$src/tools/balance" "$src/tools/report")
 if [ -n "$tools" ]; then
-  for tool in screen_tour screenshots make_sounds make_sprites config_server; do programs+=("$tools/$tool"); done
+  for tool in screen_tour moment_frames world_check screenshots make_sounds make_sprites config_server; do programs+=("$tools/$tool"); done
 fi
 status=0
 for program in "${programs[@]}"; do
