@@ -11,7 +11,7 @@
 
 import { join } from 'node:path';
 
-import { checks, firstFrame, frameRate, gameState, inRun, isConsoleFault, launchChromium, onMainScreen, phone, phoneContext, servePage, slow }
+import { checks, collectFaults, firstFrame, frameRate, gameState, inRun, launchChromium, onMainScreen, phone, phoneContext, servePage, slow }
   from './web_page.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
@@ -29,8 +29,7 @@ try {
   const context = await phoneContext(browser);
   let page = await context.newPage();
   const errors = [];
-  page.on('console', (m) => { if (isConsoleFault(m)) errors.push(`${m.text()} (${m.location().url})`); });
-  page.on('pageerror', (e) => errors.push(String(e)));
+  collectFaults(page, errors);
   let { state, until, toPage } = gameState(page);
 
   // A fixed seed: the same gates every time.
@@ -99,8 +98,7 @@ try {
   // A second tab waits while the first holds the progress (two would each write
   // back their own copy, the older last), then starts on what the first saved.
   const second = await context.newPage();
-  second.on('console', (m) => { if (isConsoleFault(m)) errors.push(`${m.text()} (${m.location().url})`); });
-  second.on('pageerror', (e) => errors.push(String(e)));
+  collectFaults(second, errors);
   await second.goto(server.url('?seed=7'));
   const waited = await second.waitForFunction(() => window.slabwayWaitingForOtherTab === true, null, { timeout: slow })
     .then(() => second.evaluate(() => document.getElementById('message')?.textContent), () => null);
@@ -129,8 +127,7 @@ try {
   const chinese = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, locale: 'zh-CN' });
   const zhPage = await chinese.newPage();
   const zhErrors = [];
-  zhPage.on('console', (m) => { if (isConsoleFault(m)) zhErrors.push(m.text()); });
-  zhPage.on('pageerror', (e) => zhErrors.push(String(e)));
+  collectFaults(zhPage, zhErrors);
   await zhPage.goto(server.url('?seed=7'));
   const zh = await gameState(zhPage).until(onMainScreen);
   check(zh.language === 'ChineseSimplified' && zhErrors.length === 0,

@@ -21,7 +21,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { crc32 } from 'node:zlib';
 
-import { checks, gameState, launchChromium, onMainScreen, servePage, slow } from './web_page.mjs';
+import { checks, collectFaults, gameState, launchChromium, onMainScreen, servePage, slow } from './web_page.mjs';
 
 const [buildDir, binary] = process.argv.slice(2);
 if (!buildDir || !binary) {
@@ -57,11 +57,8 @@ async function openPage(browser, query) {
   const page = await context.newPage();
   const printed = [];
   const errors = [];
-  page.on('console', (m) => {
-    if (/^run \d+: /.test(m.text())) printed.push(m.text());
-    if (m.type() === 'error') errors.push(m.text());
-  });
-  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (/^run \d+: /.test(m.text())) printed.push(m.text()); });
+  collectFaults(page, errors);
   await page.goto(query);
   return { context, page, printed, errors, ...gameState(page) };
 }

@@ -15,7 +15,7 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { checks, gameState, inRun, launchChromium, launchProfile, onMainScreen, phone, servePage, slow }
+import { checks, collectFaults, gameState, inRun, launchChromium, launchProfile, onMainScreen, phone, servePage, slow }
   from './web_page.mjs';
 
 const [buildDir] = process.argv.slice(2);
@@ -51,11 +51,8 @@ async function openPage(context, url) {
   const page = await context.newPage();
   const errors = [];
   const warnings = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
-    if (m.type() === 'warning') warnings.push(m.text());
-  });
-  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+  collectFaults(page, errors);
   if (url) await page.goto(url);
   return { page, errors, warnings, ...gameState(page) };
 }

@@ -137,3 +137,10 @@ export function checks(suite) {
 export function isConsoleFault(message) {
   return message.type() === 'error' || /GL_INVALID_/.test(message.text());
 }
+
+/// Collects into `faults` every console fault and uncaught exception of `page`, and returns `faults`.
+export function collectFaults(page, faults = []) {
+  page.on('console', (m) => { if (isConsoleFault(m)) faults.push(`${m.text()} (${m.location().url})`); });
+  page.on('pageerror', (e) => faults.push(String(e)));
+  return faults;
+}
